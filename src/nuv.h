@@ -1,0 +1,26 @@
+// nuv: template databases for the circuit simulator.
+//
+// The umbrella header: including it declares every exported class and
+// function of the library.  Link with -lnuv (pkg-config nuv, or the CMake
+// package's nuv::nuv target).
+#ifndef NUV_NUV_H
+#define NUV_NUV_H
+
+// Collection and persistence layer, with the stream registry.
+#include "nuvRw.h"
+
+// Host support.
+#include "qelScript.h"
+#include "qoSupport.h"
+
+// Foundation utilities.
+#include "nuvAssert.h"
+#include "nuvClock.h"
+
+// Persistence core.
+#include "nuvClassId.h"
+#include "nuvRWCollectable.h"
+#include "nuvRWOrdered.h"
+#include "nuvRWSortedVector.h"
+
+#endif  // NUV_NUV_H

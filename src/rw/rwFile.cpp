@@ -1,0 +1,228 @@
+#include "rwFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
+RWFile::RWFile(const char* name, const char* mode) {
+    if (name) {
+        size_t n = std::strlen(name);
+        name_ = new char[n + 1];
+        std::memcpy(name_, name, n + 1);
+        fp_ = std::fopen(name, mode ? mode : "rb");
+    }
+}
+
+RWFile::~RWFile() {
+    if (fp_) std::fclose(fp_);
+    delete[] name_;
+}
+
+bool RWFile::Exists(const char* name) { return name && ::access(name, F_OK) == 0; }
+
+bool RWFile::Error() const { return failed_ || (fp_ && std::ferror(fp_)); }
+
+void RWFile::ClearError() {
+    failed_ = false;
+    if (fp_) std::clearerr(fp_);
+}
+
+bool RWFile::readBytes(void* p, size_t n) {
+    if (!fp_ || Error()) return false;
+    if (n == 0) return true;
+    if (std::fread(p, 1, n, fp_) != n) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool RWFile::writeBytes(const void* p, size_t n) {
+    if (!fp_ || Error()) return false;
+    if (n == 0) return true;
+    if (std::fwrite(p, 1, n, fp_) != n) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool RWFile::Read(char& v) { return readBytes(&v, 1); }
+bool RWFile::Read(unsigned char& v) { return readBytes(&v, 1); }
+bool RWFile::Read(short& v) { return readBytes(&v, 2); }
+bool RWFile::Read(unsigned short& v) { return readBytes(&v, 2); }
+bool RWFile::Read(int& v) { return readBytes(&v, 4); }
+bool RWFile::Read(unsigned int& v) { return readBytes(&v, 4); }
+bool RWFile::Read(float& v) { return readBytes(&v, 4); }
+bool RWFile::Read(double& v) { return readBytes(&v, 8); }
+
+bool RWFile::Read(long& v) {
+    int32_t x;
+    if (!readBytes(&x, 4)) return false;
+    v = x;
+    return true;
+}
+
+bool RWFile::Read(unsigned long& v) {
+    uint32_t x;
+    if (!readBytes(&x, 4)) return false;
+    v = x;
+    return true;
+}
+
+bool RWFile::Read(bool& v) {
+    unsigned char c;
+    if (!readBytes(&c, 1)) return false;
+    if (c > 1) {
+        failed_ = true;
+        return false;
+    }
+    v = c != 0;
+    return true;
+}
+
+bool RWFile::Read(char* p, size_t n) { return checkCount(n) && readBytes(p, n); }
+bool RWFile::Read(int* p, size_t n) { return checkCount(n, 4) && readBytes(p, 4 * n); }
+bool RWFile::Read(unsigned int* p, size_t n) { return checkCount(n, 4) && readBytes(p, 4 * n); }
+bool RWFile::Read(double* p, size_t n) { return checkCount(n, 8) && readBytes(p, 8 * n); }
+
+bool RWFile::Read(long* p, size_t n) {
+    if (!checkCount(n, 4)) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!Read(p[i])) return false;
+    }
+    return true;
+}
+
+bool RWFile::ReadString(char* buf, size_t size) {
+    if (size == 0 || !fp_ || Error()) return false;
+    size_t i = 0;
+    for (;;) {
+        int c = std::fgetc(fp_);
+        if (c == EOF) {
+            buf[i] = '\0';
+            failed_ = true;
+            return false;
+        }
+        if (c == 0) break;
+        if (i + 1 >= size) {
+            buf[i] = '\0';
+            failed_ = true;
+            return false;
+        }
+        buf[i++] = static_cast<char>(c);
+    }
+    buf[i] = '\0';
+    return true;
+}
+
+bool RWFile::Write(char v) { return writeBytes(&v, 1); }
+bool RWFile::Write(unsigned char v) { return writeBytes(&v, 1); }
+bool RWFile::Write(short v) { return writeBytes(&v, 2); }
+bool RWFile::Write(unsigned short v) { return writeBytes(&v, 2); }
+bool RWFile::Write(int v) { return writeBytes(&v, 4); }
+bool RWFile::Write(unsigned int v) { return writeBytes(&v, 4); }
+bool RWFile::Write(float v) { return writeBytes(&v, 4); }
+bool RWFile::Write(double v) { return writeBytes(&v, 8); }
+
+bool RWFile::Write(bool v) {
+    unsigned char c = v ? 1 : 0;
+    return writeBytes(&c, 1);
+}
+
+bool RWFile::Write(long v) {
+    if (v < INT32_MIN || v > INT32_MAX) {
+        failed_ = true;
+        return false;
+    }
+    int32_t x = static_cast<int32_t>(v);
+    return writeBytes(&x, 4);
+}
+
+bool RWFile::Write(unsigned long v) {
+    if (v > UINT32_MAX) {
+        failed_ = true;
+        return false;
+    }
+    uint32_t x = static_cast<uint32_t>(v);
+    return writeBytes(&x, 4);
+}
+
+bool RWFile::Write(const char* p, size_t n) { return writeBytes(p, n); }
+bool RWFile::Write(const int* p, size_t n) { return writeBytes(p, 4 * n); }
+bool RWFile::Write(const unsigned int* p, size_t n) { return writeBytes(p, 4 * n); }
+bool RWFile::Write(const double* p, size_t n) { return writeBytes(p, 8 * n); }
+
+bool RWFile::Write(const long* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if (!Write(p[i])) return false;
+    }
+    return true;
+}
+
+bool RWFile::Write(const char* text) {
+    if (!text) text = "";
+    return writeBytes(text, std::strlen(text) + 1);
+}
+
+long RWFile::CurOffset() const { return fp_ ? std::ftell(fp_) : -1; }
+
+bool RWFile::SeekTo(long offset) {
+    if (!fp_ || offset < 0) return false;
+    return std::fseek(fp_, offset, SEEK_SET) == 0;
+}
+
+bool RWFile::SeekToEnd() { return fp_ && std::fseek(fp_, 0, SEEK_END) == 0; }
+
+bool RWFile::IsEmpty() const {
+    if (!fp_) return true;
+    struct stat st;
+    if (std::fflush(fp_) != 0 || fstat(fileno(fp_), &st) != 0) return true;
+    return st.st_size == 0;
+}
+
+unsigned long long RWFile::available() const {
+    if (!fp_) return 0;
+    long here = std::ftell(fp_);
+    struct stat st;
+    if (here < 0 || fstat(fileno(fp_), &st) != 0 || st.st_size < here) return 0;
+    return static_cast<unsigned long long>(st.st_size - here);
+}
+
+bool RWFile::checkCount(unsigned long long count, unsigned minBytes) {
+    if (count == 0) return true;
+    if (minBytes == 0) minBytes = 1;
+    if (count > available() / minBytes) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool RWFile::Flush() {
+    if (!fp_) return false;
+    if (std::fflush(fp_) != 0) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool RWFile::Sync() {
+    if (!Flush()) return false;
+    if (::fsync(fileno(fp_)) != 0) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool RWFile::Close() {
+    if (!fp_) return false;
+    bool ok = !Error();
+    if (std::fclose(fp_) != 0) ok = false;
+    fp_ = nullptr;
+    return ok;
+}

@@ -1,0 +1,206 @@
+#include "rwPStream.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+RWpostream::RWpostream(std::ostream& os) : RWvostream(os.rdbuf()) {}
+RWpostream::RWpostream(std::streambuf* sb) : RWvostream(sb) {}
+RWpostream::~RWpostream() = default;
+
+void RWpostream::putInteger(long long v, int width, bool isSigned) {
+    if (!good()) return;
+    char b[32];
+    std::to_chars_result r;
+    if (isSigned) {
+        r = std::to_chars(b, b + sizeof(b) - 1, v);
+    } else {
+        unsigned long long u = static_cast<unsigned long long>(v);
+        if (width < 8) u &= (1ULL << (8 * width)) - 1;
+        r = std::to_chars(b, b + sizeof(b) - 1, u);
+    }
+    *r.ptr++ = '\n';
+    writeRaw(b, static_cast<size_t>(r.ptr - b));
+}
+
+void RWpostream::putReal(double v, int width) {
+    if (!good()) return;
+    char b[64];
+    char* end;
+    if (std::isnan(v)) {
+        std::memcpy(b, "nan", 3);
+        end = b + 3;
+    } else if (std::isinf(v)) {
+        const char* t = v < 0 ? "-inf" : "inf";
+        size_t n = std::strlen(t);
+        std::memcpy(b, t, n);
+        end = b + n;
+    } else if (width == 4) {
+        end = std::to_chars(b, b + sizeof(b) - 1, static_cast<float>(v)).ptr;
+    } else {
+        end = std::to_chars(b, b + sizeof(b) - 1, v).ptr;
+    }
+    *end++ = '\n';
+    writeRaw(b, static_cast<size_t>(end - b));
+}
+
+void RWpostream::putEscaped(const char* p, size_t n) {
+    char chunk[256];
+    size_t used = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (used > sizeof(chunk) - 4) {
+            writeRaw(chunk, used);
+            used = 0;
+        }
+        unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c == '\\') {
+            chunk[used++] = '\\';
+            chunk[used++] = '\\';
+        } else if (c > 0x20 && c < 0x7f) {
+            chunk[used++] = static_cast<char>(c);
+        } else {
+            chunk[used++] = '\\';
+            chunk[used++] = static_cast<char>('0' + (c >> 6));
+            chunk[used++] = static_cast<char>('0' + ((c >> 3) & 7));
+            chunk[used++] = static_cast<char>('0' + (c & 7));
+        }
+    }
+    chunk[used++] = '\n';
+    writeRaw(chunk, used);
+}
+
+void RWpostream::putChars(const char* p, size_t n) {
+    if (good()) putEscaped(p, n);
+}
+
+void RWpostream::putCString(const char* text) {
+    if (good()) putEscaped(text, std::strlen(text));
+}
+
+RWpistream::RWpistream(std::istream& is) : RWvistream(is.rdbuf()) {}
+RWpistream::RWpistream(std::streambuf* sb) : RWvistream(sb) {}
+RWpistream::~RWpistream() = default;
+
+bool RWpistream::getToken(char* buf, size_t size) {
+    size_t n = 0;
+    for (;;) {
+        int c = readByte();
+        if (c < 0) return false;
+        if (c == '\n') break;
+        if (n + 1 >= size) {
+            setstate(failbit);
+            return false;
+        }
+        buf[n++] = static_cast<char>(c);
+    }
+    buf[n] = '\0';
+    if (n == 0) {
+        setstate(failbit);
+        return false;
+    }
+    return true;
+}
+
+bool RWpistream::getInteger(long long& v, int width, bool isSigned) {
+    char b[32];
+    if (!getToken(b, sizeof(b))) return false;
+    const char* end = b + std::strlen(b);
+    std::from_chars_result r;
+    if (isSigned) {
+        long long x = 0;
+        r = std::from_chars(b, end, x);
+        if (r.ec == std::errc() && r.ptr == end && width < 8) {
+            long long lim = 1LL << (8 * width - 1);
+            if (x < -lim || x >= lim) r.ec = std::errc::result_out_of_range;
+        }
+        v = x;
+    } else {
+        unsigned long long x = 0;
+        r = std::from_chars(b, end, x);
+        if (r.ec == std::errc() && r.ptr == end && width < 8 && (x >> (8 * width)) != 0) {
+            r.ec = std::errc::result_out_of_range;
+        }
+        v = static_cast<long long>(x);
+    }
+    if (r.ec != std::errc() || r.ptr != end) {
+        setstate(failbit);
+        return false;
+    }
+    return true;
+}
+
+bool RWpistream::getReal(double& v, int) {
+    char b[64];
+    if (!getToken(b, sizeof(b))) return false;
+    char* end = nullptr;
+    double x = std::strtod(b, &end);
+    if (end == b || *end != '\0') {
+        setstate(failbit);
+        return false;
+    }
+    v = x;
+    return true;
+}
+
+int RWpistream::getEscaped() {
+    int c = readByte();
+    if (c < 0) return -1;
+    if (c == '\n') return -2;
+    if (c != '\\') {
+        if (c <= 0x20 || c >= 0x7f) {
+            setstate(failbit);
+            return -1;
+        }
+        return c;
+    }
+    int d = readByte();
+    if (d == '\\') return '\\';
+    int v = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) d = readByte();
+        if (d < '0' || d > '7') {
+            setstate(failbit);
+            return -1;
+        }
+        v = v * 8 + (d - '0');
+    }
+    if (v > 255) {
+        setstate(failbit);
+        return -1;
+    }
+    return v;
+}
+
+void RWpistream::getChars(char* p, size_t n) {
+    if (!good()) return;
+    if (!checkCount(n)) return;
+    for (size_t i = 0; i < n; ++i) {
+        int c = getEscaped();
+        if (c < 0) {
+            if (c == -2) setstate(failbit);
+            return;
+        }
+        p[i] = static_cast<char>(c);
+    }
+    if (readByte() != '\n') setstate(failbit);
+}
+
+void RWpistream::getCString(char* buf, size_t size) {
+    size_t i = 0;
+    for (;;) {
+        int c = getEscaped();
+        if (c == -2) break;
+        if (c < 0) {
+            buf[i] = '\0';
+            return;
+        }
+        if (i + 1 >= size) {
+            buf[i] = '\0';
+            setstate(failbit);
+            return;
+        }
+        buf[i++] = static_cast<char>(c);
+    }
+    buf[i] = '\0';
+}

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "nuv.h"
+TEST(Smoke, Builds) { EXPECT_EQ(Nuv_RWOrdered::classIsA(), 60); }
