@@ -22,5 +22,6 @@
 #include "nuvRWCollectable.h"
 #include "nuvRWOrdered.h"
 #include "nuvRWSortedVector.h"
+#include "nuvSharable.h"
 
 #endif  // NUV_NUV_H
