@@ -16,6 +16,14 @@
 // Foundation utilities.
 #include "nuvAssert.h"
 #include "nuvClock.h"
+#include "nuvDString.h"
+#include "nuvHash.h"
+#include "nuvInterp.h"
+#include "nuvNameList.h"
+#include "nuvOstreamIndent.h"
+#include "nuvOutputFormat.h"
+#include "nuvStrcmpNumeric.h"
+#include "nuvUtil.h"
 
 // Persistence core.
 #include "nuvClassId.h"
