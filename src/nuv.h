@@ -32,4 +32,7 @@
 #include "nuvRWSortedVector.h"
 #include "nuvSharable.h"
 
+// Template data model.
+#include "nuvTypeDefn.h"
+
 #endif  // NUV_NUV_H
