@@ -49,33 +49,6 @@ Nuv_NamedDbEntry* named(const char* name, int payload) {
     return new Nuv_NamedDbEntry(name, new TestDefn(payload));
 }
 
-// Writes `stored` in the positioned form of an index: a 32-byte header with
-// the position of the object that follows it.
-long tellOf(RWvostream& os) { return rwStreamTell(os); }
-long tellOf(RWFile& f) { return f.CurOffset(); }
-void seekTo(RWvostream& os, long p) { rwStreamSeekOut(os, p); }
-void seekTo(RWFile& f, long p) { f.SeekTo(p); }
-void placeholder(RWvostream& os) { os << "@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@"; }
-void placeholder(RWFile&) {}
-void writeInt(RWvostream& os, int v) { os << v; }
-void writeInt(RWFile& f, int v) { f.Write(v); }
-void readInt(RWvistream& is, int& v) { is >> v; }
-void readInt(RWFile& f, int& v) { f.Read(v); }
-void writeLong(RWvostream& os, long v) { os << v; }
-void writeLong(RWFile& f, long v) { f.Write(v); }
-template <class S>
-void writePositioned(S& s, const RWCollectable* stored) {
-    long header = tellOf(s);
-    placeholder(s);
-    seekTo(s, header + 32);
-    long position = tellOf(s);
-    s << stored;
-    long end = tellOf(s);
-    seekTo(s, header);
-    writeLong(s, position);
-    seekTo(s, end);
-}
-
 }  // namespace
 
 // ----------------------------------------------------------------- entries

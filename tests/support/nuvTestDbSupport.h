@@ -213,6 +213,38 @@ private:
     std::unique_ptr<RWFile> file_;
 };
 
+// Positions and plain values on either kind of output or input, so that a
+// generic lambda can write the same layout in every form.
+inline long tellOf(RWvostream& os) { return rwStreamTell(os); }
+inline long tellOf(RWFile& f) { return f.CurOffset(); }
+inline void seekTo(RWvostream& os, long p) { rwStreamSeekOut(os, p); }
+inline void seekTo(RWFile& f, long p) { f.SeekTo(p); }
+inline void seekIn(RWvistream& is, long p) { rwStreamSeekIn(is, p); }
+inline void seekIn(RWFile& f, long p) { f.SeekTo(p); }
+inline void placeholder(RWvostream& os) { os << "@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@"; }
+inline void placeholder(RWFile&) {}
+inline void writeInt(RWvostream& os, int v) { os << v; }
+inline void writeInt(RWFile& f, int v) { f.Write(v); }
+inline void readInt(RWvistream& is, int& v) { is >> v; }
+inline void readInt(RWFile& f, int& v) { f.Read(v); }
+inline void writeLong(RWvostream& os, long v) { os << v; }
+inline void writeLong(RWFile& f, long v) { f.Write(v); }
+
+// Writes `stored` in the positioned form of an index: a 32-byte header with
+// the position of the object that follows it.
+template <class S>
+void writePositioned(S& s, const RWCollectable* stored) {
+    long header = tellOf(s);
+    placeholder(s);
+    seekTo(s, header + 32);
+    long position = tellOf(s);
+    s << stored;
+    long end = tellOf(s);
+    seekTo(s, header);
+    writeLong(s, position);
+    seekTo(s, end);
+}
+
 inline std::string formTestName(const testing::TestParamInfo<Form>& info) {
     return formName(info.param);
 }
