@@ -14,7 +14,7 @@ using namespace nuvtest;
 namespace {
 
 class DbIndexEnv : public testing::Environment {
-public:
+  public:
     void SetUp() override {
         Nuv::init();
         registerTestClasses();
@@ -26,7 +26,7 @@ const testing::Environment* const env = testing::AddGlobalTestEnvironment(new Db
 // keeps the named entry's identity, so it is compared as one.
 int comparisons = 0;
 class CountingEntry : public Nuv_NamedDbEntry {
-public:
+  public:
     CountingEntry(const char* name) : Nuv_NamedDbEntry(name, nullptr) {}
     int compareTo(const RWCollectable* other) const override {
         ++comparisons;
@@ -103,7 +103,7 @@ TEST(NamedDbEntry, ComparesTheNameProperOnly) {
         const RWCollectable* other;
         int expected;
     } cases[] = {
-        {&entryAB, &stringA, 0},  {&entryAB, &entryAC, 0}, {&entryAB, &entryA, 0},
+        {&entryAB, &stringA, 0},  {&entryAB, &entryAC, 0},   {&entryAB, &entryA, 0},
         {&entryAB, &stringB, -1}, {&entryAB, &stringAB, -1},
     };
     for (const Case& c : cases) {
@@ -137,7 +137,8 @@ TEST(SortedDbIndex, KeepsNameOrderAndFindsByString) {
     Nuv_SortedDbIndex index;
     RWCollectableString a("a");
     EXPECT_EQ(index.find(&a), nullptr);  // no collection yet
-    for (const char* n : {"mid", "alpha", "zed", "beta"}) ASSERT_NE(index.insert(named(n, 0)), nullptr);
+    for (const char* n : {"mid", "alpha", "zed", "beta"})
+        ASSERT_NE(index.insert(named(n, 0)), nullptr);
     EXPECT_TRUE(index.isBTree());
     EXPECT_EQ(names(index), (std::vector<std::string>{"alpha", "beta", "mid", "zed"}));
 
@@ -214,7 +215,8 @@ TEST(DbIndex, RemovalWithoutCollectionIsAThrownPlainReport) {
         Nuv_DbIndex* index;
         bool destroy;
         int line;
-    } cases[] = {{&sorted, true, 595}, {&sorted, false, 618}, {&ordered, true, 595}, {&ordered, false, 618}};
+    } cases[] = {
+        {&sorted, true, 595}, {&sorted, false, 618}, {&ordered, true, 595}, {&ordered, false, 618}};
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
         EXPECT_THROW(c.destroy ? c.index->removeAndDestroy(&entry) : (void)c.index->remove(&entry),
@@ -233,9 +235,11 @@ TEST(OrderedDbIndex, AppendsAtDenseBoundedPositions) {
     EXPECT_EQ(payloadOf(index.at(1)->getObject()), 11);
     EXPECT_THROW(index.at(2), RWxmsg);
     EXPECT_EQ(index.getObject(index.at(0)), index.at(0)->getObject());
-    EXPECT_THROW(index.setCollection(new RWBTree), RWxmsg);
+    RWBTree tree;  // a refused collection stays the caller's
+    EXPECT_THROW(index.setCollection(&tree), RWxmsg);
     Nuv_SortedDbIndex sorted;
-    EXPECT_THROW(sorted.setCollection(new Nuv_RWOrdered), RWxmsg);
+    Nuv_RWOrdered ordered;
+    EXPECT_THROW(sorted.setCollection(&ordered), RWxmsg);
 }
 
 TEST(DbIndex, ReportsMissingEntryAndSource) {
@@ -245,14 +249,15 @@ TEST(DbIndex, ReportsMissingEntryAndSource) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(index.getObject(nullptr), nullptr);
     EXPECT_EQ(index.getObject(unloaded), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              bombText("No db entry.", "nuvDbIndex", 73) + bombText("No db source.", "nuvDbIndex", 90));
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        bombText("No db entry.", "nuvDbIndex", 73) + bombText("No db source.", "nuvDbIndex", 90));
 }
 
 // ------------------------------------------------------- positioned form
 
 class DbIndexForms : public testing::TestWithParam<Form> {
-protected:
+  protected:
     void SetUp() override { restoreCount() = 0; }
 };
 
@@ -414,8 +419,9 @@ TEST(DbIndex, SavingNeedsARegisteredStream) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(os.good());  // the save fails rather than write wrong positions
     // The registry reports in the plain form (two blanks before "at").
-    EXPECT_EQ(err, "Internal error: \"Unknown rwvstream type\"  at nuvRw line 464\n"
-                   "Internal error: \"Unknown rwvstream type\"  at nuvRw line 416\n");
+    EXPECT_EQ(err,
+              "Internal error: \"Unknown rwvstream type\"  at nuvRw line 464\n"
+              "Internal error: \"Unknown rwvstream type\"  at nuvRw line 416\n");
 }
 
 TEST(DbIndex, SavingAnIndexThatCannotLoadFails) {
@@ -431,6 +437,7 @@ TEST(DbIndex, SavingAnIndexThatCannotLoadFails) {
     file.closeReading();  // no source: the object cannot be read any more
     testing::internal::CaptureStderr();
     EXPECT_FALSE(file.write([&](auto& s) { index.saveGuts(s); }));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), bombText("No input object", "nuvDbIndex", 383));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              bombText("No input object", "nuvDbIndex", 383));
     EXPECT_FALSE(index.isAllLoaded());
 }

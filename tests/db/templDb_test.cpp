@@ -17,7 +17,7 @@ using namespace nuvtest;
 // Reaches the database's private fields, as the file and directory layers
 // do from inside the class.
 class Nuv_TemplDbTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         Nuv::init();
         registerTestClasses();
@@ -33,7 +33,8 @@ protected:
     // over) with `holder` as its connection-point table holder.
     static void connect(Nuv_TemplDb& db, FormFile& file, Nuv_DbEntry* holder) {
         file.release(&db.dbSourceStream_, &db.dbSourceFileStream_, &db.dbSourceFile_);
-        if (db.dbSourceStream_) rwStreamRegister(db.dbSourceStream_, rwStreamKind(db.dbSourceStream_, 0), &db);
+        if (db.dbSourceStream_)
+            rwStreamRegister(db.dbSourceStream_, rwStreamKind(db.dbSourceStream_, 0), &db);
         if (db.dbSourceFile_) rwStreamRegister(db.dbSourceFile_, NUV_RWSTREAM_FILE_IN, &db);
         db.npVarsTableHolder_ = holder;
     }
@@ -197,7 +198,8 @@ TEST_F(Nuv_TemplDbTest, InitRegistersTheDatabaseFamilies) {
     struct Case {
         RWClassID id;
         const char* name;
-    } cases[] = {{53, "Nuv_DbEntry"}, {54, "Nuv_NamedDbEntry"}, {2, "Nuv_SharedTable"}, {61, "Nuv_TemplDb"}};
+    } cases[] = {
+        {53, "Nuv_DbEntry"}, {54, "Nuv_NamedDbEntry"}, {2, "Nuv_SharedTable"}, {61, "Nuv_TemplDb"}};
     for (const Case& c : cases) {
         std::unique_ptr<RWCollectable> made(rwCreateFromFactory(c.name));
         ASSERT_NE(made, nullptr) << c.name;

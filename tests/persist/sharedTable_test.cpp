@@ -15,7 +15,7 @@ using namespace nuvtest;
 namespace {
 
 class SharedTableEnv : public testing::Environment {
-public:
+  public:
     void SetUp() override {
         Nuv::init();
         registerTestClasses();
@@ -94,9 +94,10 @@ TEST(SharedTable, ReportsRefusedInsertionsAndBadIndices) {
     static_cast<RWOrdered*>(table.getIndex().collection())->append(nullptr);
     testing::internal::CaptureStderr();
     EXPECT_EQ(table.get(1), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              bombText("Attempt to access non-existing type defn; index = 1", "nuvSharedTable", 201) +
-                  bombText("No db entry.", "nuvDbIndex", 73));
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        bombText("Attempt to access non-existing type defn; index = 1", "nuvSharedTable", 201) +
+            bombText("No db entry.", "nuvDbIndex", 73));
 }
 
 TEST(SharedTable, RefusesComparison) {
@@ -116,13 +117,14 @@ TEST(SharedTable, RefusesComparison) {
     EXPECT_EQ(h, 0u);
     std::string c = bombText("Nuv_SharedTable::compareTo() called.", "nuvSharedTable", 221);
     std::string e = bombText("Nuv_SharedTable::isEqual() called.", "nuvSharedTable", 234);
-    EXPECT_EQ(err, c + c + e + e + bombText("Nuv_SharedTable::hash() called.", "nuvSharedTable", 245));
+    EXPECT_EQ(err,
+              c + c + e + e + bombText("Nuv_SharedTable::hash() called.", "nuvSharedTable", 245));
 }
 
 // ----------------------------------------------------------- stored form
 
 class SharedTableForms : public testing::TestWithParam<Form> {
-protected:
+  protected:
     void SetUp() override {
         restoreCount() = 0;
         file_.reset(new FormFile(GetParam(), "table"));

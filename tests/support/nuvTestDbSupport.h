@@ -30,7 +30,7 @@ inline int& restoreCount() {
 
 // A shareable definition holding one int; equal when the payloads are.
 class TestDefn : public Nuv_Sharable {
-public:
+  public:
     explicit TestDefn(int payload = 0) : payload_(payload) {}
     int payload() const { return payload_; }
 
@@ -61,21 +61,23 @@ public:
         Nuv_Sharable::restoreGuts(f);
         f.Read(payload_);
     }
-    std::ostream& write(std::ostream& os, Nuv_OstreamIndent&, const Nuv_OutputFormat&) const override {
+    std::ostream& write(std::ostream& os, Nuv_OstreamIndent&,
+                        const Nuv_OutputFormat&) const override {
         return os << payload_;
     }
 
-private:
+  private:
     int payload_;
 };
 
 // A shareable definition that keeps the base comparison (class identity
 // only) and stores nothing.
 class TestBareDefn : public Nuv_Sharable {
-public:
+  public:
     RWClassID isA() const override { return TEST_BARE_ID; }
     RWCollectable* newSpecies() const override { return new TestBareDefn; }
-    std::ostream& write(std::ostream& os, Nuv_OstreamIndent&, const Nuv_OutputFormat&) const override {
+    std::ostream& write(std::ostream& os, Nuv_OstreamIndent&,
+                        const Nuv_OutputFormat&) const override {
         return os;
     }
 };
@@ -96,10 +98,14 @@ enum Form { FORM_RWFILE, FORM_BINARY, FORM_ENDIAN, FORM_PORTABLE };
 
 inline const char* formName(Form form) {
     switch (form) {
-        case FORM_RWFILE: return "RWFile";
-        case FORM_BINARY: return "Binary";
-        case FORM_ENDIAN: return "Endian";
-        case FORM_PORTABLE: return "Portable";
+        case FORM_RWFILE:
+            return "RWFile";
+        case FORM_BINARY:
+            return "Binary";
+        case FORM_ENDIAN:
+            return "Endian";
+        case FORM_PORTABLE:
+            return "Portable";
     }
     return "?";
 }
@@ -110,7 +116,7 @@ inline const char* formName(Form form) {
 // dies.  `fn` is called with RWFile& or RWvostream& / RWvistream&, so a
 // generic lambda serves every form.
 class FormFile {
-public:
+  public:
     explicit FormFile(Form form, const std::string& tag = "")
         : form_(form),
           path_(testing::TempDir() + "nuvdb_" + tag + "_" + formName(form) + "_" +
@@ -205,7 +211,7 @@ public:
         file_.reset();
     }
 
-private:
+  private:
     Form form_;
     std::string path_;
     std::unique_ptr<std::ifstream> ifs_;
