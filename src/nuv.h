@@ -23,4 +23,11 @@
 #include "nuvRWOrdered.h"
 #include "nuvRWSortedVector.h"
 
+// Template-information reader.
+#include "nuvTokenKind.h"
+#include "nuvFilterStrstream.h"
+#include "nuvParseDelimiters.h"
+#include "nuvParseContext.h"
+#include "nuvParse.h"
+
 #endif  // NUV_NUV_H

@@ -1,0 +1,95 @@
+// Nuv_FilterStrstream: a template-information text held in memory without
+// its carriage returns.
+//
+// On construction the whole of `input`, from its read position to its end,
+// is copied into the caller's string buffer with every carriage-return
+// character (13) left out, and `input` is left at its end.  The stream then
+// reads from that buffer, so text with carriage-return/line-feed line ends
+// is read like text with line feeds alone.  Every position the reader
+// reports is an offset in this copy.
+//
+// Besides the std::istream interface the stream offers the reader direct
+// access to the copy: the tokenizer scans it with plain pointers and moves
+// the read position with setCursor().  Both views share one read position
+// (the buffer's get pointer) and one set of state bits, so a caller may mix
+// them freely.  The character operations below keep the state bits exactly
+// as the matching std::istream operations would (noted at each), which is
+// what the reader's messages and end-of-input checks rely on.
+//
+// The buffer must stay alive, and must not be changed, while the stream is
+// used; it must be open for input (std::stringbuf's default mode is).
+#ifndef NUV_PARSE_FILTER_STRSTREAM_H
+#define NUV_PARSE_FILTER_STRSTREAM_H
+
+#include <cstddef>
+#include <istream>
+#include <sstream>
+
+class Nuv_FilterStrstream : public std::istream {
+  public:
+    // Copies `input` into `buffer` as described above; the third argument
+    // is not used.  A stream that is not good on entry contributes nothing.
+    Nuv_FilterStrstream(std::stringbuf& buffer, std::istream& input, unsigned int unused);
+    ~Nuv_FilterStrstream() override;
+
+    Nuv_FilterStrstream(const Nuv_FilterStrstream&) = delete;
+    Nuv_FilterStrstream& operator=(const Nuv_FilterStrstream&) = delete;
+
+    // The copy: [textBegin(), textEnd()).  Not NUL-terminated.
+    const char* textBegin() const { return begin_; }
+    const char* textEnd() const { return end_; }
+    // The read position as a pointer into the copy.
+    const char* cursor() const { return GetArea::next(*buffer_); }
+    // Moves the read position to `p`, which must lie in
+    // [textBegin(), textEnd()].  The state bits are not touched.
+    void setCursor(const char* p) { GetArea::set(*buffer_, begin_, const_cast<char*>(p), end_); }
+    // The read position as an offset in the copy, whatever the state.
+    long offset() const { return static_cast<long>(cursor() - begin_); }
+    // The read position as the input reports it: the offset when the
+    // stream is good, -1 otherwise (end of input included), like tellg().
+    long position() const { return good() ? offset() : -1L; }
+
+    // True for the characters the reader treats as white space: blank,
+    // tab, line feed, vertical tab, form feed, carriage return.
+    static bool isWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+    // Skips white space, like `is >> std::ws`: reaching the end sets
+    // eofbit.  Does nothing when the stream is not good.
+    void skipWhite();
+    // Skips blanks and tabs only; reaching the end sets eofbit.
+    void skipBlanks();
+    // Skips the rest of the line and its line end, like
+    // ignore(max, '\n'): reaching the end sets eofbit.  A stream that is
+    // not good gets failbit and stays where it is.
+    void skipLine();
+    // The next character as an unsigned char, or EOF (-1), like peek():
+    // at the end eofbit is set; a stream that is not good gets failbit.
+    int peekChar();
+    // Takes the next character, like get(): EOF and eofbit|failbit at the
+    // end; a stream that is not good gets failbit.
+    int getChar();
+    // Reads a decimal integer like `is >> value`: white space skipped, an
+    // optional sign, digits.  Returns false and sets failbit when no
+    // integer could be read (value 0) or it does not fit an int (value
+    // INT_MAX or INT_MIN); digits that run to the end set eofbit.
+    bool readInt(int& value);
+
+  private:
+    // Reaches the get area of the caller's buffer, which std::streambuf
+    // keeps protected.  Naming the members through a derived class is the
+    // standard way to form pointers to them.
+    struct GetArea : std::stringbuf {
+        static char* first(std::stringbuf& b) { return (b.*&GetArea::eback)(); }
+        static char* next(std::stringbuf& b) { return (b.*&GetArea::gptr)(); }
+        static char* last(std::stringbuf& b) { return (b.*&GetArea::egptr)(); }
+        static void set(std::stringbuf& b, char* first, char* next, char* last) {
+            (b.*&GetArea::setg)(first, next, last);
+        }
+    };
+
+    std::stringbuf* buffer_;  // borrowed: the caller's buffer holding the copy
+    char* begin_;             // start of the copy inside buffer_
+    char* end_;               // end of the copy inside buffer_
+};
+
+#endif  // NUV_PARSE_FILTER_STRSTREAM_H
