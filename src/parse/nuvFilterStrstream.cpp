@@ -132,7 +132,6 @@ bool Nuv_FilterStrstream::readInt(int& value) {
     if (p == end_) {
         setCursor(p);
         setstate(std::ios_base::eofbit | std::ios_base::failbit);
-        value = 0;
         return false;
     }
     bool negative = false;

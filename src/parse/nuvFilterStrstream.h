@@ -70,8 +70,9 @@ class Nuv_FilterStrstream : public std::istream {
     int getChar();
     // Reads a decimal integer like `is >> value`: white space skipped, an
     // optional sign, digits.  Returns false and sets failbit when no
-    // integer could be read (value 0) or it does not fit an int (value
-    // INT_MAX or INT_MIN); digits that run to the end set eofbit.
+    // integer could be read (value 0; untouched when only white space was
+    // left) or it does not fit an int (value INT_MAX or INT_MIN); digits
+    // that run to the end set eofbit.
     bool readInt(int& value);
 
   private:
