@@ -10,21 +10,23 @@
 
 namespace {
 
-// Appends `n` characters from `chunk` to `text`, leaving out every
-// carriage return.
-void appendWithoutCr(std::string& text, const char* chunk, size_t n) {
-    const char* p = chunk;
-    const char* end = chunk + n;
+// Removes every carriage return from text[from, size) in place and shrinks
+// the text accordingly.
+void removeCarriageReturns(std::string& text, size_t from) {
+    char* const base = &text[0];
+    char* const end = base + text.size();
+    char* cr = static_cast<char*>(std::memchr(base + from, '\r', text.size() - from));
+    if (cr == nullptr) return;
+    char* out = cr;
+    const char* p = cr + 1;
     while (p < end) {
-        const char* cr =
-            static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
-        if (cr == nullptr) {
-            text.append(p, static_cast<size_t>(end - p));
-            return;
-        }
-        text.append(p, static_cast<size_t>(cr - p));
-        p = cr + 1;
+        const char* next = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)));
+        const char* stop = next != nullptr ? next : end;
+        std::memmove(out, p, size_t(stop - p));
+        out += stop - p;
+        p = stop + 1;
     }
+    text.resize(size_t(out - base));
 }
 
 // The number of characters left in `sb` when it can be told cheaply (a
@@ -44,13 +46,21 @@ Nuv_FilterStrstream::Nuv_FilterStrstream(std::stringbuf& buffer, std::istream& i
     : std::istream(&buffer), buffer_(&buffer), begin_(nullptr), end_(nullptr) {
     std::string text;
     if (input.good() && input.rdbuf() != nullptr) {
-        text.reserve(remainingSize(input.rdbuf()));
-        static const std::streamsize kChunk = 1 << 16;
-        std::string chunk(static_cast<size_t>(kChunk), '\0');
+        // Read straight into the text: all at once when the size is known,
+        // then in chunks for whatever is (still) left.
+        const size_t known = remainingSize(input.rdbuf());
+        const size_t kChunk = size_t(1) << 16;
+        text.reserve(known + kChunk);
+        size_t filled = 0;
         while (input.good()) {
-            input.read(&chunk[0], kChunk);
-            appendWithoutCr(text, chunk.data(), static_cast<size_t>(input.gcount()));
+            if (text.size() == filled) {
+                text.resize(filled + (known > filled + kChunk ? known - filled : kChunk));
+            }
+            input.read(&text[filled], static_cast<std::streamsize>(text.size() - filled));
+            filled += static_cast<size_t>(input.gcount());
         }
+        text.resize(filled);
+        removeCarriageReturns(text, 0);
     }
     buffer.str(text);
     begin_ = GetArea::first(buffer);

@@ -21,11 +21,13 @@
 #ifndef NUV_PARSE_FILTER_STRSTREAM_H
 #define NUV_PARSE_FILTER_STRSTREAM_H
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <sstream>
 
-class Nuv_FilterStrstream : public std::istream {
+class Nuv_FilterStrstream final : public std::istream {
   public:
     // Copies `input` into `buffer` as described above; the third argument
     // is not used.  A stream that is not good on entry contributes nothing.
@@ -42,7 +44,14 @@ class Nuv_FilterStrstream : public std::istream {
     const char* cursor() const { return GetArea::next(*buffer_); }
     // Moves the read position to `p`, which must lie in
     // [textBegin(), textEnd()].  The state bits are not touched.
-    void setCursor(const char* p) { GetArea::set(*buffer_, begin_, const_cast<char*>(p), end_); }
+    void setCursor(const char* p) {
+        const ptrdiff_t step = p - cursor();
+        if (step >= INT_MIN && step <= INT_MAX) {
+            GetArea::bump(*buffer_, static_cast<int>(step));
+        } else {
+            GetArea::set(*buffer_, begin_, const_cast<char*>(p), end_);
+        }
+    }
     // The read position as an offset in the copy, whatever the state.
     long offset() const { return static_cast<long>(cursor() - begin_); }
     // The read position as the input reports it: the offset when the
@@ -51,7 +60,10 @@ class Nuv_FilterStrstream : public std::istream {
 
     // True for the characters the reader treats as white space: blank,
     // tab, line feed, vertical tab, form feed, carriage return.
-    static bool isWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    static bool isWhite(char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u <= ' ' && ((uint64_t(1) << u) & kWhiteMask) != 0;
+    }
 
     // Skips white space, like `is >> std::ws`: reaching the end sets
     // eofbit.  Does nothing when the stream is not good.
@@ -76,6 +88,10 @@ class Nuv_FilterStrstream : public std::istream {
     bool readInt(int& value);
 
   private:
+    static constexpr uint64_t kWhiteMask = (uint64_t(1) << ' ') | (uint64_t(1) << '\t') |
+                                           (uint64_t(1) << '\n') | (uint64_t(1) << '\v') |
+                                           (uint64_t(1) << '\f') | (uint64_t(1) << '\r');
+
     // Reaches the get area of the caller's buffer, which std::streambuf
     // keeps protected.  Naming the members through a derived class is the
     // standard way to form pointers to them.
@@ -83,6 +99,7 @@ class Nuv_FilterStrstream : public std::istream {
         static char* first(std::stringbuf& b) { return (b.*&GetArea::eback)(); }
         static char* next(std::stringbuf& b) { return (b.*&GetArea::gptr)(); }
         static char* last(std::stringbuf& b) { return (b.*&GetArea::egptr)(); }
+        static void bump(std::stringbuf& b, int n) { (b.*&GetArea::gbump)(n); }
         static void set(std::stringbuf& b, char* first, char* next, char* last) {
             (b.*&GetArea::setg)(first, next, last);
         }

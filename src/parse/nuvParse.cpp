@@ -134,8 +134,11 @@ Taken takeUpTo(Nuv_FilterStrstream& input, char delimiter, size_t maxStored) {
     const char* p = input.cursor();
     const size_t available = static_cast<size_t>(input.textEnd() - p);
     const size_t window = available < maxStored + 1 ? available : maxStored + 1;
-    const char* hit = static_cast<const char*>(std::memchr(p, delimiter, window));
-    if (hit != nullptr) {
+    // Words are short: a plain loop beats a library search here.
+    const char* const windowEnd = p + window;
+    const char* hit = p;
+    while (hit < windowEnd && *hit != delimiter) ++hit;
+    if (hit < windowEnd) {
         const size_t length = static_cast<size_t>(hit - p);
         input.setCursor(hit + 1);
         return Taken{p, length, length + 1};
@@ -151,8 +154,35 @@ Taken takeUpTo(Nuv_FilterStrstream& input, char delimiter, size_t maxStored) {
     return Taken{p, maxStored, maxStored};
 }
 
-bool sameText(const Taken& taken, const char* text, size_t length) {
-    return taken.length == length && std::memcmp(taken.text, text, length) == 0;
+// Keywords are a few characters long: comparing them in place beats a
+// library call.
+inline bool sameText(const Taken& taken, const char* text, size_t length) {
+    if (taken.length != length) return false;
+    for (size_t i = 0; i < length; ++i) {
+        if (taken.text[i] != text[i]) return false;
+    }
+    return true;
+}
+
+// Reports a character that starts no token.  Kept out of line so that the
+// token reader stays small.
+[[noreturn]] __attribute__((noinline, cold)) void unknownCharacter(const Nuv_FilterStrstream& input,
+                                                                   char c) {
+    std::string message("Unknown token '");
+    message += c;
+    message += "' (";
+    message += std::to_string(static_cast<unsigned char>(c));
+    message += ")";
+    Nuv_Parse::parseError(input, message.c_str(), kSource, __LINE__);
+}
+
+// Reports a word whose rest matches no keyword of its letter.
+[[noreturn]] __attribute__((noinline, cold)) void unknownWord(const Nuv_FilterStrstream& input,
+                                                              char letter, const Taken& rest) {
+    std::string message("Unknown token ");
+    message += letter;
+    message.append(rest.text, rest.length);
+    Nuv_Parse::parseError(input, message.c_str(), kSource, __LINE__);
 }
 
 // Reads the rest of a comment (%) or message (M) line; a message is written
@@ -189,12 +219,10 @@ Nuv_TokenKind readKeyword(Nuv_FilterStrstream& input, char letter) {
     }
     if (match == nullptr) {
         if (letter == 't') return NUV_TOKEN_ERROR;
-        if (entry.noMatch != nullptr)
+        if (entry.noMatch != nullptr) {
             Nuv_Parse::parseError(input, entry.noMatch, kSource, __LINE__);
-        std::string message("Unknown token ");
-        message += letter;
-        message.append(rest.text, rest.length);
-        Nuv_Parse::parseError(input, message.c_str(), kSource, __LINE__);
+        }
+        unknownWord(input, letter, rest);
     }
     if (match->twoWords) {
         Taken second{nullptr, 0, 0};
@@ -211,11 +239,53 @@ Nuv_TokenKind readKeyword(Nuv_FilterStrstream& input, char letter) {
     return input.fail() ? NUV_TOKEN_ERROR : match->kind;
 }
 
+// The first character at or after `p` that is not white space, or `end`.
+inline const char* skipWhiteFrom(const char* p, const char* end) {
+    while (p < end && Nuv_FilterStrstream::isWhite(*p)) ++p;
+    return p;
+}
+
+// The core of readUntil, from `p` (at or after the read position, the
+// stream good): copies the text up to the next delimiter into `buffer` and
+// moves the read position to that delimiter.
+inline Nuv_TokenKind copyText(Nuv_FilterStrstream& input, const char* p,
+                              const Nuv_ParseDelimiters& delimiters, char* buffer, size_t limit,
+                              size_t* length) {
+    const char* const end = input.textEnd();
+    if (p == end) {
+        input.setCursor(p);
+        input.setstate(std::ios_base::eofbit | std::ios_base::failbit);
+        return NUV_TOKEN_ERROR;
+    }
+    // Look no further than one character past the limit: enough to tell an
+    // overlong text.
+    const size_t available = static_cast<size_t>(end - p);
+    const size_t window = available < limit + 1 ? available : limit + 1;
+    const char* stop;
+    if (delimiters.single() >= 0) {
+        stop = static_cast<const char*>(std::memchr(p, delimiters.single(), window));
+        if (stop == nullptr) stop = p + window;
+    } else {
+        stop = p;
+        const char* const windowEnd = p + window;
+        while (stop < windowEnd && !delimiters.contains(*stop)) ++stop;
+    }
+    const size_t n = static_cast<size_t>(stop - p);
+    if (n > limit) {
+        input.setCursor(p + limit);
+        Nuv_Parse::parseError(input, kNameTooLong, kSource, __LINE__);
+    }
+    std::memcpy(buffer, p, n);
+    buffer[n] = '\0';
+    if (length != nullptr) *length = n;
+    input.setCursor(stop);
+    if (stop == end) input.setstate(std::ios_base::eofbit);
+    return NUV_TOKEN_NAME;
+}
+
 }  // namespace
 
-Nuv_TokenKind Nuv_Parse::nextToken(Nuv_FilterStrstream& input) {
-    Nuv_ParseContext& context = Nuv_ParseContext::current();
-    if (context.hasLookahead()) return context.takeLookahead();
+Nuv_TokenKind Nuv_Parse::readToken(Nuv_FilterStrstream& input) {
     const char* const end = input.textEnd();
     for (;;) {
         if (!input.good()) {
@@ -269,21 +339,13 @@ Nuv_TokenKind Nuv_Parse::nextToken(Nuv_FilterStrstream& input) {
         if (c >= 'a' && c <= 'z' && kLetters[c - 'a'].keywords != nullptr) {
             return readKeyword(input, c);
         }
-        std::string message("Unknown token '");
-        message += c;
-        message += "' (";
-        message += std::to_string(static_cast<unsigned char>(c));
-        message += ")";
-        parseError(input, message.c_str(), kSource, __LINE__);
+        unknownCharacter(input, c);
     }
 }
 
-void Nuv_Parse::pushBackToken(Nuv_TokenKind kind) {
-    Nuv_ParseContext& context = Nuv_ParseContext::current();
-    if (context.hasLookahead()) {
-        Nuv_bombText("pushBackToken: the lookahead slot is already full", kSource, __LINE__, true);
-    }
-    context.setLookahead(kind);
+void Nuv_Parse::lookaheadFull() {
+    Nuv_bombText("pushBackToken: the lookahead slot is already full", kSource, __LINE__, true);
+    throw RWxmsg("pushBackToken: the lookahead slot is already full");  // not reached
 }
 
 Nuv_TokenKind Nuv_Parse::readUntil(Nuv_FilterStrstream& input,
@@ -296,43 +358,12 @@ Nuv_TokenKind Nuv_Parse::readUntil(Nuv_FilterStrstream& input,
         return NUV_TOKEN_ERROR;
     }
     const char* p = input.cursor();
-    const char* const end = input.textEnd();
-    if (skipWhite) {
-        while (p < end && Nuv_FilterStrstream::isWhite(*p)) ++p;
-    }
-    if (p == end) {
-        input.setCursor(p);
-        input.setstate(std::ios_base::eofbit | std::ios_base::failbit);
-        return NUV_TOKEN_ERROR;
-    }
-    // Look no further than one character past the limit: enough to tell an
-    // overlong text.
-    const size_t available = static_cast<size_t>(end - p);
-    const size_t window = available < limit + 1 ? available : limit + 1;
-    const char* stop;
-    if (delimiters.single() >= 0) {
-        stop = static_cast<const char*>(std::memchr(p, delimiters.single(), window));
-        if (stop == nullptr) stop = p + window;
-    } else {
-        stop = p;
-        const char* const windowEnd = p + window;
-        while (stop < windowEnd && !delimiters.contains(*stop)) ++stop;
-    }
-    const size_t n = static_cast<size_t>(stop - p);
-    if (n > limit) {
-        input.setCursor(p + limit);
-        parseError(input, kNameTooLong, kSource, __LINE__);
-    }
-    std::memcpy(buffer, p, n);
-    buffer[n] = '\0';
-    if (length != nullptr) *length = n;
-    input.setCursor(stop);
-    if (stop == end) input.setstate(std::ios_base::eofbit);
-    return NUV_TOKEN_NAME;
+    if (skipWhite) p = skipWhiteFrom(p, input.textEnd());
+    return copyText(input, p, delimiters, buffer, limit, length);
 }
 
-Nuv_TokenKind Nuv_Parse::readName(Nuv_FilterStrstream& input, char* buffer, size_t limit,
-                                  size_t* length) {
+Nuv_TokenKind Nuv_Parse::readNameFromCursor(Nuv_FilterStrstream& input, char* buffer, size_t limit,
+                                            size_t* length) {
     buffer[0] = '\0';
     if (length != nullptr) *length = 0;
     if (!input.good()) {
@@ -347,7 +378,7 @@ Nuv_TokenKind Nuv_Parse::readName(Nuv_FilterStrstream& input, char* buffer, size
         input.setstate(std::ios_base::eofbit | std::ios_base::failbit);
         return NUV_TOKEN_ERROR;
     }
-    if (*p != '@') return readUntil(input, NUV_PARSE_NAME_END, buffer, limit, false, length);
+    if (*p != '@') return copyText(input, p, NUV_PARSE_NAME_END, buffer, limit, length);
 
     // A quoted name: @, the quotes and the text between them, stored whole.
     input.setCursor(p + 1);
@@ -356,7 +387,7 @@ Nuv_TokenKind Nuv_Parse::readName(Nuv_FilterStrstream& input, char* buffer, size
     buffer[0] = '@';
     buffer[1] = '"';
     size_t n = 0;
-    readUntil(input, NUV_PARSE_QUOTE, buffer + 2, limit - 3, true, &n);
+    copyText(input, skipWhiteFrom(input.cursor(), end), NUV_PARSE_QUOTE, buffer + 2, limit - 3, &n);
     if (input.getChar() != '"') parseError(input, kNoQuote, kSource, __LINE__);
     buffer[n + 2] = '"';
     buffer[n + 3] = '\0';

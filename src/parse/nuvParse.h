@@ -19,11 +19,35 @@
 #define NUV_PARSE_PARSE_H
 
 #include <cstddef>
+#include <cstring>
 
 #include "nuvFilterStrstream.h"
 #include "nuvParseContext.h"
 #include "nuvParseDelimiters.h"
 #include "nuvTokenKind.h"
+
+// The kind of each character that is a token by itself, -1 for the others
+// (used by Nuv_Parse::nextToken).
+struct Nuv_ParseCharTokens {
+    signed char kind[256];
+    constexpr Nuv_ParseCharTokens() : kind{} {
+        for (int i = 0; i < 256; ++i) kind[i] = -1;
+        kind[static_cast<unsigned char>('[')] = NUV_TOKEN_BEGIN_ARRAY;
+        kind[static_cast<unsigned char>('{')] = NUV_TOKEN_BEGIN_LIST;
+        kind[static_cast<unsigned char>('}')] = NUV_TOKEN_END_LIST;
+        kind[static_cast<unsigned char>('(')] = NUV_TOKEN_OPEN_PAREN;
+        kind[static_cast<unsigned char>(')')] = NUV_TOKEN_CLOSE_PAREN;
+        kind[static_cast<unsigned char>(']')] = NUV_TOKEN_CLOSE_PAREN;
+        kind[static_cast<unsigned char>('=')] = NUV_TOKEN_EQUALS;
+        kind[static_cast<unsigned char>('?')] = NUV_TOKEN_ENUM_VALUE;
+        kind[static_cast<unsigned char>('#')] = NUV_TOKEN_NUMBER_VALUE;
+        kind[static_cast<unsigned char>('!')] = NUV_TOKEN_REAL_VALUE;
+        kind[static_cast<unsigned char>('&')] = NUV_TOKEN_TIME_VALUE;
+        kind[static_cast<unsigned char>('*')] = NUV_TOKEN_UNRESOLVED_VALUE;
+        kind[static_cast<unsigned char>('"')] = NUV_TOKEN_STRING_VALUE;
+    }
+};
+inline constexpr Nuv_ParseCharTokens NUV_PARSE_CHAR_TOKENS{};
 
 class Nuv_Parse {
   public:
@@ -48,12 +72,16 @@ class Nuv_Parse {
     // blank (a line end does not end it); the blank is consumed.  Unknown
     // characters and words, overlong comment lines and a failed input are
     // reported through parseError.
-    static Nuv_TokenKind nextToken(Nuv_FilterStrstream& input);
+    static inline Nuv_TokenKind nextToken(Nuv_FilterStrstream& input);
 
     // Stores `kind` in the lookahead slot; the next nextToken returns it.
     // The slot holds one token: pushing back a second one before it is
     // taken is an internal error (thrown).
-    static void pushBackToken(Nuv_TokenKind kind);
+    static void pushBackToken(Nuv_TokenKind kind) {
+        Nuv_ParseContext& context = Nuv_ParseContext::current();
+        if (context.hasLookahead()) lookaheadFull();
+        context.setLookahead(kind);
+    }
 
     // Reads a name into `buffer` (room for `limit` + 1 characters) after
     // skipping white space: either a plain name, up to (not including) the
@@ -65,8 +93,8 @@ class Nuv_Parse {
     // A plain name may be empty (a delimiter stands first).  Reports a
     // malformed quoted name and a name longer than `limit`.
     // `length`, when not null, receives the name's length.
-    static Nuv_TokenKind readName(Nuv_FilterStrstream& input, char* buffer, size_t limit,
-                                  size_t* length = nullptr);
+    static inline Nuv_TokenKind readName(Nuv_FilterStrstream& input, char* buffer, size_t limit,
+                                         size_t* length = nullptr);
 
     // When `skipWhite` is set skips white space (line ends included); then
     // copies characters into `buffer` (room for `limit` + 1 characters) up
@@ -100,6 +128,62 @@ class Nuv_Parse {
     // is the input's read position, -1 when the input is not good.
     [[noreturn]] static void parseError(const Nuv_FilterStrstream& input, const char* message,
                                         const char* sourceFile, int sourceLine);
+
+  private:
+    // Reports a push into a full lookahead slot.
+    [[noreturn]] static void lookaheadFull();
+
+    // nextToken and readName handle the common cases inline (a token of
+    // one character, a plain name well within the input) and leave
+    // everything else to these, which start at the read position.
+    static Nuv_TokenKind readToken(Nuv_FilterStrstream& input);
+    static Nuv_TokenKind readNameFromCursor(Nuv_FilterStrstream& input, char* buffer, size_t limit,
+                                            size_t* length);
 };
+
+inline Nuv_TokenKind Nuv_Parse::nextToken(Nuv_FilterStrstream& input) {
+    Nuv_ParseContext& context = Nuv_ParseContext::current();
+    if (context.hasLookahead()) return context.takeLookahead();
+    if (input.good()) {
+        const char* p = input.cursor();
+        const char* const end = input.textEnd();
+        while (p < end && Nuv_FilterStrstream::isWhite(*p)) ++p;
+        if (p < end) {
+            const int kind = NUV_PARSE_CHAR_TOKENS.kind[static_cast<unsigned char>(*p)];
+            if (kind >= 0) {
+                input.setCursor(p + 1);
+                return static_cast<Nuv_TokenKind>(kind);
+            }
+        }
+        input.setCursor(p);
+    }
+    return readToken(input);
+}
+
+inline Nuv_TokenKind Nuv_Parse::readName(Nuv_FilterStrstream& input, char* buffer, size_t limit,
+                                         size_t* length) {
+    if (input.good()) {
+        const char* p = input.cursor();
+        const char* const end = input.textEnd();
+        while (p < end && Nuv_FilterStrstream::isWhite(*p)) ++p;
+        if (p < end && *p != '@') {
+            // A plain name whose delimiter lies within the limit.
+            const size_t available = static_cast<size_t>(end - p);
+            const char* const window = p + (available <= limit ? available : limit + 1);
+            const char* stop = p;
+            while (stop < window && !NUV_PARSE_NAME_END.contains(*stop)) ++stop;
+            if (stop < window) {
+                const size_t n = static_cast<size_t>(stop - p);
+                std::memcpy(buffer, p, n);
+                buffer[n] = '\0';
+                if (length != nullptr) *length = n;
+                input.setCursor(stop);
+                return NUV_TOKEN_NAME;
+            }
+        }
+        input.setCursor(p);
+    }
+    return readNameFromCursor(input, buffer, limit, length);
+}
 
 #endif  // NUV_PARSE_PARSE_H

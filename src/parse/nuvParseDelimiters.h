@@ -1,36 +1,31 @@
 // Nuv_ParseDelimiters: a set of characters that ends a text read by
 // Nuv_Parse::readUntil.
 //
-// The set is a 256-bit table built at compile time, so testing a character
-// is one lookup.  The sets the reader uses are defined below.
+// The set is a 256-entry table built at compile time, so testing a
+// character is one load.  The sets the reader uses are defined below.
 #ifndef NUV_PARSE_DELIMITERS_H
 #define NUV_PARSE_DELIMITERS_H
-
-#include <cstdint>
 
 class Nuv_ParseDelimiters {
   public:
     // The set of the characters of the NUL-terminated `chars`.
-    constexpr explicit Nuv_ParseDelimiters(const char* chars) : bits_{0, 0, 0, 0}, single_(-1) {
+    constexpr explicit Nuv_ParseDelimiters(const char* chars) : member_{}, single_(-1) {
         int count = 0;
         for (const char* p = chars; *p != '\0'; ++p) {
             const unsigned char c = static_cast<unsigned char>(*p);
-            bits_[c >> 6] |= uint64_t(1) << (c & 63);
+            member_[c] = true;
             single_ = c;
             ++count;
         }
         if (count != 1) single_ = -1;
     }
 
-    constexpr bool contains(char c) const {
-        const unsigned char u = static_cast<unsigned char>(c);
-        return ((bits_[u >> 6] >> (u & 63)) & 1) != 0;
-    }
+    constexpr bool contains(char c) const { return member_[static_cast<unsigned char>(c)]; }
     // The one member when the set has exactly one, else -1.
     constexpr int single() const { return single_; }
 
   private:
-    uint64_t bits_[4];
+    bool member_[256];
     int single_;
 };
 
