@@ -30,11 +30,13 @@ class TemplinfoGen {
     explicit TemplinfoGen(uint64_t seed, bool crlf = false) : state_(seed), crlf_(crlf) {}
 
     // Appends a whole file: the version line, then template blocks until at
-    // least `targetBytes` characters have been appended (at least one
-    // block).  With `withRoot` the first block is the root template
+    // least `targetBytes` characters have been appended, carriage returns
+    // not counted (so the same seed gives the same blocks with either line
+    // end), and at least one block.  With `withRoot` the first block is the root template
     // "<ROOT>".  Returns the number of blocks written.
     size_t appendFile(std::string& out, size_t targetBytes, bool withRoot) {
         const size_t start = out.size();
+        const size_t returnsBefore = returns_;
         line(out, "format_version 3");
         size_t blocks = 0;
         do {
@@ -43,7 +45,7 @@ class TemplinfoGen {
             if (blocks > 0 && chance(1)) line(out, "format_version 3");
             appendTemplate(out, withRoot && blocks == 0);
             ++blocks;
-        } while (out.size() - start < targetBytes);
+        } while (out.size() - start - (returns_ - returnsBefore) < targetBytes);
         return blocks;
     }
 
@@ -97,7 +99,11 @@ class TemplinfoGen {
 
     void line(std::string& out, const std::string& text) {
         out += text;
-        out += crlf_ ? "\r\n" : "\n";
+        if (crlf_) {
+            out += '\r';
+            ++returns_;
+        }
+        out += '\n';
     }
     void line(std::string& out, const char* text) { line(out, std::string(text)); }
 
@@ -483,6 +489,7 @@ class TemplinfoGen {
 
     uint64_t state_;
     bool crlf_;
+    size_t returns_ = 0;  // carriage returns written
     size_t templCount_ = 0;
     int nextLocal_ = 1;
     std::vector<EnumInfo> enums_;
