@@ -120,12 +120,14 @@ class Nuv_Parse {
     // Reports a missing parenthesis and a failed integer.
     static int readCount(Nuv_FilterStrstream& input);
 
-    // Composes the positioned message and throws it as RWxmsg:
-    //   <message> while reading "<file>"[, template "<template>"]" (at
-    //   relative offset <P - template start>, file position <P>) in
-    //   <sourceFile> line <sourceLine>
-    // (one line; the template part only inside a template block), where P
-    // is the input's read position, -1 when the input is not good.
+    // Composes the positioned message and throws it as RWxmsg.  Outside a
+    // template block:
+    //   <message> while reading "<file>" (at relative offset <R>, file
+    //   position <P>) in <sourceFile> line <sourceLine>
+    // and inside one (the context's template name is not empty):
+    //   <message> while reading "<file>", template "<template>" (at ...
+    // all on one line, where P is the input's read position (-1 when the
+    // input is not good) and R is P minus the template start position.
     [[noreturn]] static void parseError(const Nuv_FilterStrstream& input, const char* message,
                                         const char* sourceFile, int sourceLine);
 
