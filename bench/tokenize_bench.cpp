@@ -13,13 +13,17 @@
 //   wc -l - running `wc -l FILE` as a child process, output read and
 //           discarded.
 // The best round of each is reported, with the ratio of load + walk to
-// wc -l.  The file is read once by wc before timing, so every run reads it
-// from the page cache.
+// wc -l, both as elapsed time and as processor time (user + system, of this
+// thread and of the child), which stays meaningful on a busy machine.  The
+// file is read once by wc before timing, so every run reads it from the
+// page cache.
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,10 +43,26 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Processor time of the calling thread, in seconds.
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Times {
+    double elapsed = 1e30;
+    double cpu = 1e30;
+    void keepBest(double e, double c) {
+        elapsed = std::min(elapsed, e);
+        cpu = std::min(cpu, c);
+    }
+};
+
 // Runs `wc -l path` (no shell involved) and returns its elapsed time in
-// seconds, or a negative number when it could not be run.  The line count
-// goes to `lines`.
-double timeWc(const std::string& path, long long& lines) {
+// seconds, or a negative number when it could not be run.  The child's
+// processor time goes to `cpu`, the line count to `lines`.
+double timeWc(const std::string& path, long long& lines, double& cpu) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return -1;
     const Clock::time_point start = Clock::now();
@@ -64,8 +84,11 @@ double timeWc(const std::string& path, long long& lines) {
     while ((n = read(pipeFds[0], chunk, sizeof chunk)) > 0) output.append(chunk, size_t(n));
     close(pipeFds[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage;
+    wait4(child, &status, 0, &usage);
     const double elapsed = secondsSince(start);
+    cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     lines = std::atoll(output.c_str());
     return elapsed;
@@ -129,16 +152,18 @@ int main(int argc, char** argv) {
     }
 
     long long lines = 0;
-    timeWc(path, lines);  // brings the file into the page cache
-    double bestLoad = 1e30;
-    double bestWalk = 1e30;
-    double bestTotal = 1e30;
-    double bestWc = 1e30;
+    double wcCpu = 0;
+    timeWc(path, lines, wcCpu);  // brings the file into the page cache
+    Times load;
+    Times walk;
+    Times total;
+    Times wc;
     size_t bytes = 0;
     TemplinfoCounts counts;
     int status = 0;
     for (int round = 0; round < repeat && status == 0; ++round) {
         const Clock::time_point start = Clock::now();
+        const double cpuStart = threadSeconds();
         std::ifstream file(path, std::ios_base::in | std::ios_base::binary);
         if (!file) {
             std::fprintf(stderr, "tokenize_bench: cannot open %s\n", path.c_str());
@@ -147,8 +172,10 @@ int main(int argc, char** argv) {
         }
         std::stringbuf buffer;
         Nuv_FilterStrstream input(buffer, file, 0);
-        const double load = secondsSince(start);
+        const double loadElapsed = secondsSince(start);
+        const double loadCpu = threadSeconds() - cpuStart;
         const Clock::time_point walkStart = Clock::now();
+        const double walkCpuStart = threadSeconds();
         try {
             Nuv_ParseContext::Reading reading(path.c_str());
             counts = TemplinfoWalk(input).walk();
@@ -157,13 +184,14 @@ int main(int argc, char** argv) {
             status = 1;
             break;
         }
-        const double walk = secondsSince(walkStart);
+        const double walkElapsed = secondsSince(walkStart);
+        const double walkCpu = threadSeconds() - walkCpuStart;
         bytes = static_cast<size_t>(input.textEnd() - input.textBegin());
-        bestLoad = std::min(bestLoad, load);
-        bestWalk = std::min(bestWalk, walk);
-        bestTotal = std::min(bestTotal, load + walk);
-        const double wc = timeWc(path, lines);
-        if (wc >= 0) bestWc = std::min(bestWc, wc);
+        load.keepBest(loadElapsed, loadCpu);
+        walk.keepBest(walkElapsed, walkCpu);
+        total.keepBest(loadElapsed + walkElapsed, loadCpu + walkCpu);
+        const double wcElapsed = timeWc(path, lines, wcCpu);
+        if (wcElapsed >= 0) wc.keepBest(wcElapsed, wcCpu);
     }
     if (status == 0) {
         const double megabytes = bytes / 1e6;
@@ -172,17 +200,18 @@ int main(int argc, char** argv) {
             "%zu connection points, %zu nodes\n",
             megabytes, lines, counts.templates, counts.params, counts.values, counts.connPoints,
             counts.nodes);
-        std::printf("best of %d rounds:\n", repeat);
-        std::printf("  load (copy without CR): %8.1f ms %8.0f MB/s\n", bestLoad * 1e3,
-                    megabytes / bestLoad);
-        std::printf("  walk (tokenize):        %8.1f ms %8.0f MB/s\n", bestWalk * 1e3,
-                    megabytes / bestWalk);
-        std::printf("  load + walk:            %8.1f ms %8.0f MB/s\n", bestTotal * 1e3,
-                    megabytes / bestTotal);
-        if (bestWc < 1e30) {
-            std::printf("  wc -l:                  %8.1f ms %8.0f MB/s\n", bestWc * 1e3,
-                        megabytes / bestWc);
-            std::printf("  (load + walk) / wc -l:  %8.2f\n", bestTotal / bestWc);
+        std::printf("best of %d rounds:              elapsed            processor\n", repeat);
+        const auto row = [megabytes](const char* what, const Times& t) {
+            std::printf("  %-24s %8.1f ms %6.0f MB/s %8.1f ms %6.0f MB/s\n", what, t.elapsed * 1e3,
+                        megabytes / t.elapsed, t.cpu * 1e3, megabytes / t.cpu);
+        };
+        row("load (copy without CR)", load);
+        row("walk (tokenize)", walk);
+        row("load + walk", total);
+        if (wc.elapsed < 1e30) {
+            row("wc -l", wc);
+            std::printf("  %-24s %8.2f %19.2f\n", "(load + walk) / wc -l",
+                        total.elapsed / wc.elapsed, total.cpu / wc.cpu);
         } else {
             std::printf("  wc -l could not be run\n");
         }

@@ -3,6 +3,8 @@
 // and state bits as the std::istream operations they stand for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -51,6 +53,43 @@ TEST(FilterStrstream, RemovesReturnsAcrossChunkBoundaries) {
         expected += line + "\n";
     }
     EXPECT_EQ(filtered(text), expected);
+}
+
+// A source that can only be read forward, a few characters at a time, like
+// a pipe: its size cannot be told in advance.
+class TrickleBuf : public std::streambuf {
+  public:
+    explicit TrickleBuf(const std::string& text) : text_(text) {}
+
+  protected:
+    int_type underflow() override {
+        if (next_ >= text_.size()) return traits_type::eof();
+        const size_t n = std::min<size_t>(7, text_.size() - next_);
+        std::memcpy(chunk_, text_.data() + next_, n);
+        next_ += n;
+        setg(chunk_, chunk_, chunk_ + n);
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+  private:
+    std::string text_;
+    size_t next_ = 0;
+    char chunk_[7];
+};
+
+TEST(FilterStrstream, ReadsSourcesOfUnknownSize) {
+    std::string text;
+    std::string expected;
+    for (int i = 0; text.size() < 200000; ++i) {
+        text += "node " + std::to_string(i) + "\r\n";
+        expected += "node " + std::to_string(i) + "\n";
+    }
+    TrickleBuf trickle(text);
+    std::istream source(&trickle);
+    std::stringbuf buffer;
+    Nuv_FilterStrstream input(buffer, source, 0);
+    EXPECT_EQ(buffer.str(), expected);
+    EXPECT_TRUE(source.eof());
 }
 
 TEST(FilterStrstream, CopiesFromTheCurrentPositionAndReadsTheCopy) {
