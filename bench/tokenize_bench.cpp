@@ -1,0 +1,221 @@
+// tokenize_bench: speed of the template-information tokenizer beside
+// `wc -l` on the same file.
+//
+//   tokenize_bench [FILE] [--mb X] [--repeat N] [--keep]
+//
+// Without FILE a file of X megabytes (default 50) is generated with
+// TemplinfoGen (seed 1) in the temporary directory and removed afterwards
+// unless --keep is given.  Each of N rounds (default 5) times:
+//   load  - opening the file and copying it into memory without carriage
+//           returns (Nuv_FilterStrstream);
+//   walk  - walking the copy with the tokenizer through the reader's grammar
+//           (TemplinfoWalk);
+//   wc -l - running `wc -l FILE` as a child process, output read and
+//           discarded.
+// The best round of each is reported, with the ratio of load + walk to
+// wc -l, both as elapsed time and as processor time (user + system, of this
+// thread and of the child), which stays meaningful on a busy machine.  The
+// file is read once by wc before timing, so every run reads it from the
+// page cache.
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "nuv.h"
+#include "templinfo_gen.h"
+#include "templinfo_walk.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time of the calling thread, in seconds.
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Times {
+    double elapsed = 1e30;
+    double cpu = 1e30;
+    void keepBest(double e, double c) {
+        elapsed = std::min(elapsed, e);
+        cpu = std::min(cpu, c);
+    }
+};
+
+// Runs `wc -l path` (no shell involved) and returns its elapsed time in
+// seconds, or a negative number when it could not be run.  The child's
+// processor time goes to `cpu`, the line count to `lines`.
+double timeWc(const std::string& path, long long& lines, double& cpu) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return -1;
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        dup2(pipeFds[1], 1);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        char* const argv[] = {const_cast<char*>("wc"), const_cast<char*>("-l"),
+                              const_cast<char*>(path.c_str()), nullptr};
+        execvp("wc", argv);
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string output;
+    char chunk[256];
+    ssize_t n;
+    while ((n = read(pipeFds[0], chunk, sizeof chunk)) > 0) output.append(chunk, size_t(n));
+    close(pipeFds[0]);
+    int status = 0;
+    rusage usage;
+    wait4(child, &status, 0, &usage);
+    const double elapsed = secondsSince(start);
+    cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    lines = std::atoll(output.c_str());
+    return elapsed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string path;
+    double mb = 50;
+    int repeat = 5;
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--mb" && i + 1 < argc) {
+            mb = std::strtod(argv[++i], nullptr);
+        } else if (arg == "--repeat" && i + 1 < argc) {
+            repeat = std::atoi(argv[++i]);
+        } else if (arg == "--keep") {
+            keep = true;
+        } else if (!arg.empty() && arg[0] != '-' && path.empty()) {
+            path = arg;
+        } else {
+            std::fprintf(stderr, "usage: tokenize_bench [FILE] [--mb X] [--repeat N] [--keep]\n");
+            return 2;
+        }
+    }
+    if (repeat < 1) repeat = 1;
+
+    bool generated = false;
+    if (path.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tokenize_bench_XXXXXX";
+        const int fd = mkstemp(&pattern[0]);
+        if (fd < 0) {
+            std::perror("tokenize_bench: mkstemp");
+            return 1;
+        }
+        path = pattern;
+        generated = true;
+        std::string text;
+        const size_t bytes = static_cast<size_t>(mb * 1e6);
+        text.reserve(bytes + 65536);
+        TemplinfoGen gen(1);
+        gen.appendFile(text, bytes, false);
+        size_t written = 0;
+        while (written < text.size()) {
+            const ssize_t n = write(fd, text.data() + written, text.size() - written);
+            if (n <= 0) {
+                std::perror("tokenize_bench: write");
+                close(fd);
+                unlink(path.c_str());
+                return 1;
+            }
+            written += size_t(n);
+        }
+        close(fd);
+        std::printf("generated %s (%.1f MB, %zu templates)\n", path.c_str(), text.size() / 1e6,
+                    gen.templatesWritten());
+    }
+
+    long long lines = 0;
+    double wcCpu = 0;
+    timeWc(path, lines, wcCpu);  // brings the file into the page cache
+    Times load;
+    Times walk;
+    Times total;
+    Times wc;
+    size_t bytes = 0;
+    TemplinfoCounts counts;
+    int status = 0;
+    for (int round = 0; round < repeat && status == 0; ++round) {
+        const Clock::time_point start = Clock::now();
+        const double cpuStart = threadSeconds();
+        std::ifstream file(path, std::ios_base::in | std::ios_base::binary);
+        if (!file) {
+            std::fprintf(stderr, "tokenize_bench: cannot open %s\n", path.c_str());
+            status = 1;
+            break;
+        }
+        std::stringbuf buffer;
+        Nuv_FilterStrstream input(buffer, file, 0);
+        const double loadElapsed = secondsSince(start);
+        const double loadCpu = threadSeconds() - cpuStart;
+        const Clock::time_point walkStart = Clock::now();
+        const double walkCpuStart = threadSeconds();
+        try {
+            Nuv_ParseContext::Reading reading(path.c_str());
+            counts = TemplinfoWalk(input).walk();
+        } catch (const RWxmsg& e) {
+            std::fprintf(stderr, "tokenize_bench: %s\n", e.what());
+            status = 1;
+            break;
+        }
+        const double walkElapsed = secondsSince(walkStart);
+        const double walkCpu = threadSeconds() - walkCpuStart;
+        bytes = static_cast<size_t>(input.textEnd() - input.textBegin());
+        load.keepBest(loadElapsed, loadCpu);
+        walk.keepBest(walkElapsed, walkCpu);
+        total.keepBest(loadElapsed + walkElapsed, loadCpu + walkCpu);
+        const double wcElapsed = timeWc(path, lines, wcCpu);
+        if (wcElapsed >= 0) wc.keepBest(wcElapsed, wcCpu);
+    }
+    if (status == 0) {
+        const double megabytes = bytes / 1e6;
+        std::printf(
+            "file: %.1f MB, %lld lines, %zu templates, %zu parameters, %zu values, "
+            "%zu connection points, %zu nodes\n",
+            megabytes, lines, counts.templates, counts.params, counts.values, counts.connPoints,
+            counts.nodes);
+        std::printf("best of %d rounds:              elapsed            processor\n", repeat);
+        const auto row = [megabytes](const char* what, const Times& t) {
+            std::printf("  %-24s %8.1f ms %6.0f MB/s %8.1f ms %6.0f MB/s\n", what, t.elapsed * 1e3,
+                        megabytes / t.elapsed, t.cpu * 1e3, megabytes / t.cpu);
+        };
+        row("load (copy without CR)", load);
+        row("walk (tokenize)", walk);
+        row("load + walk", total);
+        if (wc.elapsed < 1e30) {
+            row("wc -l", wc);
+            std::printf("  %-24s %8.2f %19.2f\n", "(load + walk) / wc -l",
+                        total.elapsed / wc.elapsed, total.cpu / wc.cpu);
+        } else {
+            std::printf("  wc -l could not be run\n");
+        }
+    }
+    if (generated && !keep) unlink(path.c_str());
+    return status;
+}
