@@ -33,6 +33,15 @@
 #include "nuvSharable.h"
 
 // Template data model.
+#include "nuvArrayDefn.h"
+#include "nuvCompositeDefn.h"
+#include "nuvEnumDefn.h"
+#include "nuvListValue.h"
+#include "nuvParamList.h"
+#include "nuvSimpleValue.h"
+#include "nuvStoredField.h"
 #include "nuvTypeDefn.h"
+#include "nuvValue.h"
+#include "nuvValueList.h"
 
 #endif  // NUV_NUV_H
