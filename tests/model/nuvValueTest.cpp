@@ -95,6 +95,8 @@ TEST(Value, ComparisonRules) {
          -1},
         {"none entry first", ValuePtr(arr(nullptr, {nullptr, num("1")})),
          ValuePtr(arr(nullptr, {num("1"), num("1")})), -1},
+        {"none entries are skipped", ValuePtr(arr(nullptr, {nullptr, num("1")})),
+         ValuePtr(arr(nullptr, {nullptr, num("2")})), -1},
         {"entry order counts", ValuePtr(comp(nullptr, {num("1", "a"), num("2", "b")})),
          ValuePtr(comp(nullptr, {num("2", "b"), num("1", "a")})), -1},
         {"array and composite", ValuePtr(arr(nullptr, {})), ValuePtr(comp(nullptr, {})), -1},
@@ -382,20 +384,33 @@ TEST(Value, StoredLayout) {
               "0\n2\n0\n1\n30\n0\n2\n7\\000\n");
 }
 
+TEST(Value, StoredEmptyFieldNameIsNone) {
+    for (Form form : kForms) {
+        std::string bytes = saveBytes(form, [](auto& out) {
+            putObjectHeader(out, NUV_CLASSID_ENUMVALUE);
+            Nuv_StoredField::saveString(out, "");
+            Nuv_StoredField::saveString(out, "x");
+        });
+        RWCollectable* back = nullptr;
+        EXPECT_TRUE(restoreBytes(form, bytes, [&](auto& in) { in >> back; }));
+        std::unique_ptr<RWCollectable> owned(back);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(static_cast<Nuv_Value*>(back)->getFieldName(), nullptr) << formName(form);
+    }
+}
+
 TEST(Value, CorruptInputFailsCleanly) {
     ValuePtr v = everyKindOfValue();
     expectTruncationFails(v.get());
     for (Form form : kForms) {
         // An absurd and a negative entry count.
         for (int count : {INT_MAX, -1}) {
-            EXPECT_TRUE(restoreFails(form, saveBytes(form,
-                                                     [&](auto& out) {
-                                                         putObjectHeader(out,
-                                                                         NUV_CLASSID_ARRAYVALUE);
-                                                         put(out, 0);
-                                                         put(out, count);
-                                                     })))
-                << formName(form) << " " << count;
+            std::string bytes = saveBytes(form, [&](auto& out) {
+                putObjectHeader(out, NUV_CLASSID_ARRAYVALUE);
+                put(out, 0);
+                put(out, count);
+            });
+            EXPECT_TRUE(restoreFails(form, bytes)) << formName(form) << " " << count;
         }
         // An entry that is not a value.
         std::string bytes = saveBytes(form, [](auto& out) {
@@ -475,14 +490,14 @@ TEST(ValueList, CorruptInputFailsCleanly) {
             int count, stored;
         } cases[] = {{2, 3}, {-1, 0}, {INT_MAX, INT_MAX}, {1, -1}};
         for (const auto& c : cases) {
-            EXPECT_TRUE(restoreFails(form, saveBytes(form,
-                                                     [&](auto& out) {
-                                                         putObjectHeader(out,
-                                                                         NUV_CLASSID_VALUELIST);
-                                                         put(out, c.count);
-                                                         put(out, c.stored);
-                                                         put(out, static_cast<unsigned char>(0));
-                                                     })))
+            // Three null objects follow, so only the counts are wrong.
+            std::string bytes = saveBytes(form, [&](auto& out) {
+                putObjectHeader(out, NUV_CLASSID_VALUELIST);
+                put(out, c.count);
+                put(out, c.stored);
+                for (int i = 0; i < 3; ++i) put(out, static_cast<unsigned char>(0));
+            });
+            EXPECT_TRUE(restoreFails(form, bytes))
                 << formName(form) << " " << c.count << "/" << c.stored;
         }
         // A large count without values stores nothing for it and is kept.
