@@ -53,7 +53,8 @@ Nuv_DString& Nuv_DString::free() {
 }
 
 Nuv_DString& Nuv_DString::trunc(int length) {
-    Tcl_DStringTrunc(ds_, length);
+    // Tcl_DStringTrunc would lengthen a shorter string with undefined bytes.
+    if (length < Tcl_DStringLength(ds_)) Tcl_DStringSetLength(ds_, length < 0 ? 0 : length);
     return *this;
 }
 

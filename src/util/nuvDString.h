@@ -13,10 +13,14 @@
 
 #include <tcl.h>
 
+#include <cstddef>
+
 class Nuv_DString {
   public:
     // Initialises the embedded string and appends `text` when not null.
     explicit Nuv_DString(const char* text = nullptr);
+    // An empty embedded string (a null text).
+    explicit Nuv_DString(std::nullptr_t) : Nuv_DString(static_cast<const char*>(nullptr)) {}
     // A new embedded string holding the other's text (all its bytes).
     Nuv_DString(const Nuv_DString& other);
     // Uses the caller's string as it stands; `ds` must outlive this object.
@@ -37,7 +41,8 @@ class Nuv_DString {
     Nuv_DString& init();
     // Frees the storage of the string in use; it is empty afterwards.
     Nuv_DString& free();
-    // Truncates to `length` bytes (no effect when it is not shorter).
+    // Truncates to `length` bytes (no effect when it is not shorter;
+    // negative: empty).
     Nuv_DString& trunc(int length);
 
     // Moves the interpreter's result into the string, replacing its text,

@@ -177,21 +177,25 @@ class Nuv {
     // go to standard output, one line each, flushed.
     static bool traceGen();
 
-    // Runs the program argv[0] with argv[1..argc-1] as its arguments (no
-    // shell is involved; a null element is passed as an empty text), reading
-    // its standard output and standard error.  Returns true when the program
-    // ran, exited successfully and its output contains neither "ERROR" nor
-    // "[Failure]"; the output is then appended to `output`.  Otherwise
-    // returns false and appends a report to `output` instead:
-    //   "Error invoking \"<command>\":\n" ...  the program could not start;
-    //   "Error while reading during \"<command>\":\n" ...  reading failed;
-    //   "Error while executing \"<command>\":\n" ...  it failed, followed by
-    //   its output between two lines of 60 '-'.
+    // Runs the program argv[0] (found along PATH unless it names a path)
+    // with argv[1..argc-1] as its arguments through a Tcl command channel;
+    // no shell is involved, and a null element is passed as an empty text.
+    // Returns true when the program exited with status 0, wrote nothing to
+    // its standard error, and its standard output contains neither "ERROR"
+    // nor "[Failure]"; that output, each line ended by "\n", is then
+    // appended to `output`.  Otherwise returns false and appends a report:
+    //   "Error invoking \"<command>\":\n" + the reason + "\n": it could
+    //     not be started (with system details when tracing);
+    //   "Error while reading during \"<command>\":\n" ...: reading failed;
+    //   "Error while executing \"<command>\":\n" + Tcl's reason (the exit
+    //     status or the standard-error text) + "\n" +
+    //     "Command output follows: \n" and the standard output between two
+    //     lines of 60 '-'.
     // <command> is the arguments joined by single blanks.  An argument that
-    // Tcl's pipeline syntax would take as a redirection, a pipe or a
-    // background marker (one that begins with '<', '>', '|' or "2>", or a
-    // last argument "&") is refused with the invocation report.  Never
-    // throws for a failing program.  Uses the scratch interpreter.
+    // Tcl's pipeline syntax would take as a pipe or a redirection (one that
+    // begins with '|', '<', '>' or "2>") is refused with the invocation
+    // report, so that no argument can start a program or open a file.
+    // Never throws for a failing program.  Uses the scratch interpreter.
     static bool executeCommand(int argc, const char* const argv[], Tcl_DString* output);
 
     // Fills `status` for `path`; throws RWxmsg "Unable to find \"<path>\": "
