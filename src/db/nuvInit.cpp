@@ -2,10 +2,10 @@
 // order the families depend on one another.  It sits in the database layer
 // because that is the lowest layer that sees every family.
 #include "nuvRWOrdered.h"
-#include "nuvTypeDefn.h"
-#include "nuvValue.h"
 #include "nuvRWSortedVector.h"
+#include "nuvTypeDefn.h"
 #include "nuvUtil.h"
+#include "nuvValue.h"
 
 void Nuv::init() {
     static bool s_initialized = false;  // process-wide registration flag
