@@ -5,7 +5,9 @@
 #include "nuvRWSortedVector.h"
 #include "nuvSharedTable.h"
 #include "nuvTemplDb.h"
+#include "nuvTypeDefn.h"
 #include "nuvUtil.h"
+#include "nuvValue.h"
 
 void Nuv::init() {
     static bool s_initialized = false;  // process-wide registration flag
@@ -17,8 +19,8 @@ void Nuv::init() {
     Nuv_TemplDb::init();
     // Nuv_TemplInfo::init();
     // Nuv_ParamDecl::init();
-    // Nuv_Value::init();
-    // Nuv_TypeDefn::init();
+    Nuv_Value::init();
+    Nuv_TypeDefn::init();
     // Nuv_NPVarDecl::init();
     // Nuv_NPVarList::init();
     Nuv_RWSortedVector::init_rw();
