@@ -1,6 +1,8 @@
 // Nuv::init: the registration of every persistent class family, in the
 // order the families depend on one another.  It sits in the database layer
 // because that is the lowest layer that sees every family.
+#include "nuvNPVarDecl.h"
+#include "nuvNPVarList.h"
 #include "nuvRWOrdered.h"
 #include "nuvRWSortedVector.h"
 #include "nuvSharedTable.h"
@@ -21,8 +23,8 @@ void Nuv::init() {
     // Nuv_ParamDecl::init();
     Nuv_Value::init();
     Nuv_TypeDefn::init();
-    // Nuv_NPVarDecl::init();
-    // Nuv_NPVarList::init();
+    Nuv_NPVarDecl::init();
+    Nuv_NPVarList::init();
     Nuv_RWSortedVector::init_rw();
     Nuv_RWOrdered::init_rw();
     Nuv_SharedTable::init_rw();

@@ -31,6 +31,9 @@ class Nuv_ModelTestAccess {
     static Nuv_CompositeDefn* makeComposite(Nuv_CompositeType type, Nuv_ParamList* fields) {
         return new Nuv_CompositeDefn(type, fields);
     }
+    static Nuv_NPVarDecl* makeNPVarDecl(const char* name, Nuv_TemplDb* db, int index) {
+        return new Nuv_NPVarDecl(name, db, index);
+    }
 };
 
 namespace nuvtest {
