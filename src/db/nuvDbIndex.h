@@ -71,8 +71,9 @@ class Nuv_DbIndex {
         fileSource_ = nullptr;
     }
 
-    // Calls fn(entry, data) for every entry in collection order; nothing
-    // when there is no collection.  `fn` must not change the index.
+    // Calls fn(entry, data) for every entry in collection order (an empty
+    // slot of an ordered index as null); nothing when there is no
+    // collection.  `fn` must not change the index.
     void apply(Nuv_DbEntryApplyFunc fn, void* data) const;
     // The entry equal to `key` (an entry, or an RWCollectableString holding
     // a name for a sorted index) in the current representation; null when

@@ -5,6 +5,8 @@
 #include "nuvTypeDefn.h"
 #include "nuvValue.h"
 #include "nuvRWSortedVector.h"
+#include "nuvSharedTable.h"
+#include "nuvTemplDb.h"
 #include "nuvUtil.h"
 
 void Nuv::init() {
@@ -14,7 +16,7 @@ void Nuv::init() {
 
     // One line per family, in this order.  A family that is not built yet
     // keeps its place as a comment.
-    // Nuv_TemplDb::init();
+    Nuv_TemplDb::init();
     // Nuv_TemplInfo::init();
     // Nuv_ParamDecl::init();
     Nuv_Value::init();
@@ -23,5 +25,5 @@ void Nuv::init() {
     // Nuv_NPVarList::init();
     Nuv_RWSortedVector::init_rw();
     Nuv_RWOrdered::init_rw();
-    // Nuv_SharedTable::init_rw();
+    Nuv_SharedTable::init_rw();
 }

@@ -19,6 +19,10 @@ class Nuv_OrderedDbIndex : public Nuv_DbIndex {
     // A Nuv_RWOrdered of `capacity` when there is no collection.
     void prepare(unsigned capacity) const override;
 
+    // Accepts an RWOrdered (the index takes ownership); any other
+    // collection throws RWxmsg and is not taken.
+    void setCollection(RWCollection* c) override;
+
     // prepare(), then appends `entry` (now owned by the index); returns its
     // position, the number of entries minus one.
     unsigned append(Nuv_DbEntry* entry);

@@ -25,6 +25,10 @@ class Nuv_SortedDbIndex : public Nuv_DbIndex {
     // collection, else sized to the number of entries.
     void prepare(unsigned capacity) const override;
 
+    // Accepts a B-tree or a sorted vector of named entries (the index takes
+    // ownership); any other collection throws RWxmsg and is not taken.
+    void setCollection(RWCollection* c) override;
+
     // The current representation.
     bool isBTree() const;
     bool isSortedVector() const;
