@@ -3,12 +3,12 @@
 // because that is the lowest layer that sees every family.
 #include "nuvParamDecl.h"
 #include "nuvRWOrdered.h"
-#include "nuvTypeDefn.h"
-#include "nuvValue.h"
 #include "nuvRWSortedVector.h"
 #include "nuvSharedTable.h"
 #include "nuvTemplDb.h"
+#include "nuvTypeDefn.h"
 #include "nuvUtil.h"
+#include "nuvValue.h"
 
 void Nuv::init() {
     static bool s_initialized = false;  // process-wide registration flag
