@@ -3,6 +3,7 @@
 // because that is the lowest layer that sees every family.
 #include "nuvNPVarDecl.h"
 #include "nuvNPVarList.h"
+#include "nuvParamDecl.h"
 #include "nuvRWOrdered.h"
 #include "nuvRWSortedVector.h"
 #include "nuvSharedTable.h"
@@ -20,7 +21,7 @@ void Nuv::init() {
     // keeps its place as a comment.
     Nuv_TemplDb::init();
     // Nuv_TemplInfo::init();
-    // Nuv_ParamDecl::init();
+    Nuv_ParamDecl::init();
     Nuv_Value::init();
     Nuv_TypeDefn::init();
     Nuv_NPVarDecl::init();
