@@ -33,6 +33,7 @@ class Nuv_ModelTestAccess {
     }
     static Nuv_NPVarDecl* makeNPVarDecl(const char* name, Nuv_TemplDb* db, int index) {
         return new Nuv_NPVarDecl(name, db, index);
+    }
     // Any befriended class, built with the constructor the database builder
     // uses (parameter declarations: make<Nuv_NumberParamDecl>("x")).
     template <class T, class... Args>
