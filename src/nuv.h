@@ -31,8 +31,17 @@
 #include "nuvRWOrdered.h"
 #include "nuvRWSortedVector.h"
 #include "nuvSharable.h"
+#include "nuvSharedTable.h"
 
 // Template data model.
 #include "nuvTypeDefn.h"
+
+// Template database.
+#include "nuvDbEntry.h"
+#include "nuvDbIndex.h"
+#include "nuvNamedDbEntry.h"
+#include "nuvOrderedDbIndex.h"
+#include "nuvSortedDbIndex.h"
+#include "nuvTemplDb.h"
 
 #endif  // NUV_NUV_H

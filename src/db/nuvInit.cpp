@@ -3,6 +3,8 @@
 // because that is the lowest layer that sees every family.
 #include "nuvRWOrdered.h"
 #include "nuvRWSortedVector.h"
+#include "nuvSharedTable.h"
+#include "nuvTemplDb.h"
 #include "nuvUtil.h"
 
 void Nuv::init() {
@@ -12,7 +14,7 @@ void Nuv::init() {
 
     // One line per family, in this order.  A family that is not built yet
     // keeps its place as a comment.
-    // Nuv_TemplDb::init();
+    Nuv_TemplDb::init();
     // Nuv_TemplInfo::init();
     // Nuv_ParamDecl::init();
     // Nuv_Value::init();
@@ -21,5 +23,5 @@ void Nuv::init() {
     // Nuv_NPVarList::init();
     Nuv_RWSortedVector::init_rw();
     Nuv_RWOrdered::init_rw();
-    // Nuv_SharedTable::init_rw();
+    Nuv_SharedTable::init_rw();
 }

@@ -11,6 +11,13 @@ RWCollectable* RWBTree::insert(RWCollectable* item) {
     return items_.insert(item).second ? item : nullptr;
 }
 
+RWCollectable* RWBTree::append(RWCollectable* item) {
+    if (!item) return nullptr;
+    if (!items_.empty() && (*items_.rbegin())->compareTo(item) >= 0) return insert(item);
+    items_.emplace_hint(items_.end(), item);
+    return item;
+}
+
 RWCollectable* RWBTree::find(const RWCollectable* key) const {
     if (!key) return nullptr;
     auto it = items_.find(rw_detail::Key{key});

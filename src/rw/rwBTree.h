@@ -20,6 +20,11 @@ public:
 
     size_t entries() const override { return items_.size(); }
     RWCollectable* insert(RWCollectable* item) override;
+    // Inserts an item that compares above every item held, placing it last
+    // without a search (one comparison); an item out of order is inserted
+    // as by insert().  Building a tree from sorted items this way costs
+    // linear time.
+    RWCollectable* append(RWCollectable* item);
     RWCollectable* find(const RWCollectable* key) const override;
     RWCollectable* remove(const RWCollectable* key) override;
     // In ascending order.

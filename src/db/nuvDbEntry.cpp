@@ -1,0 +1,122 @@
+#include "nuvDbEntry.h"
+
+#include <climits>
+
+#include "nuvAssert.h"
+
+NUV_DEFINE_COLLECTABLE(Nuv_DbEntry, NUV_CLASSID_DBENTRY)
+
+Nuv_DbEntry::Nuv_DbEntry() : object_(nullptr), position_(0), fileOffset_(0), loaded_(false) {}
+
+Nuv_DbEntry::Nuv_DbEntry(RWCollectable* object)
+    : object_(object), position_(0), fileOffset_(0), loaded_(object != nullptr) {}
+
+Nuv_DbEntry::~Nuv_DbEntry() { delete object_; }
+
+RWCollectable* Nuv_DbEntry::releaseObject() {
+    RWCollectable* object = object_;
+    object_ = nullptr;
+    loaded_ = false;
+    return object;
+}
+
+void Nuv_DbEntry::saveObject(RWvostream& os) {
+    long position = rwStreamTell(os);
+    // The stored form holds 32 bits; a later position could not be found
+    // again, so the save fails rather than record a wrong one.
+    if (position < INT_MIN || position > INT_MAX) {
+        os.setstate(RWvios::failbit);
+        return;
+    }
+    position_ = position;
+    os << static_cast<const RWCollectable*>(object_);
+}
+
+void Nuv_DbEntry::saveObject(RWFile& f) {
+    long offset = f.CurOffset();
+    if (offset < 0 || offset > INT_MAX) {
+        f.SetError();
+        return;
+    }
+    fileOffset_ = static_cast<int>(offset);
+    f << static_cast<const RWCollectable*>(object_);
+}
+
+RWCollectable* Nuv_DbEntry::loadObject(RWvistream& is) {
+    if (loaded_) return object_;
+    if (!rwStreamSeekIn(is, position_)) {
+        is.setstate(RWvios::failbit);
+        return nullptr;
+    }
+    RWCollectable* object = nullptr;
+    is >> object;
+    if (!is.good()) {
+        delete object;
+        return nullptr;
+    }
+    delete object_;  // an entry that is not loaded holds nothing; defensive
+    object_ = object;
+    loaded_ = true;
+    return object_;
+}
+
+RWCollectable* Nuv_DbEntry::loadObject(RWFile& f) {
+    if (loaded_) return object_;
+    if (!f.SeekTo(fileOffset_)) {
+        f.SetError();
+        return nullptr;
+    }
+    RWCollectable* object = nullptr;
+    f >> object;
+    if (!f.good()) {
+        delete object;
+        return nullptr;
+    }
+    delete object_;
+    object_ = object;
+    loaded_ = true;
+    return object_;
+}
+
+// The line numbers below are those that the refusal reports carry.
+int Nuv_DbEntry::compareTo(const RWCollectable* other) const {
+    Nuv_bombText("Nuv_DbEntry::compareTo() called.", "nuvDbEntry", 256, false);
+    if (this == other) return 0;
+    return this < other ? -1 : 1;
+}
+
+bool Nuv_DbEntry::isEqual(const RWCollectable* other) const {
+    Nuv_bombText("Nuv_DbEntry::isEqual() called.", "nuvDbEntry", 271, false);
+    return this == other;
+}
+
+unsigned Nuv_DbEntry::hash() const {
+    Nuv_bombText("Nuv_DbEntry::hash() called.", "nuvDbEntry", 284, false);
+    return 0;
+}
+
+void Nuv_DbEntry::restoreGuts(RWvistream& is) {
+    RWCollectable::restoreGuts(is);
+    delete releaseObject();
+    long position = 0;
+    is >> position;
+    position_ = position;
+}
+
+void Nuv_DbEntry::restoreGuts(RWFile& f) {
+    RWCollectable::restoreGuts(f);
+    delete releaseObject();
+    int offset = 0;
+    f.Read(offset);
+    fileOffset_ = offset;
+}
+
+void Nuv_DbEntry::saveGuts(RWvostream& os) const {
+    RWCollectable::saveGuts(os);
+    os << position_;
+}
+
+void Nuv_DbEntry::saveGuts(RWFile& f) const {
+    RWCollectable::saveGuts(f);
+    f.Write(fileOffset_);
+}

@@ -1,0 +1,89 @@
+// Nuv_DbEntry: one entry of a database index (class identity 53).
+//
+// An entry owns one stored object (a template record, a shared definition
+// or a whole shared table) and remembers where that object lies in the
+// database file it was saved to or is read from, so that a database
+// connected to a file can read its indexes alone and each object on first
+// use.  The entry's own stored form holds the position only, never the
+// object: the index that holds the entry writes the objects separately
+// (nuvDbIndex.h).
+//
+// Stored form (saveGuts/restoreGuts):
+//   virtual streams: the position as a long (32-bit signed);
+//   RWFile:          the file offset as an int (32-bit signed).
+// A restored entry holds no object and is not loaded.
+//
+// Entries are identified by their place in an index; they refuse to be
+// compared or hashed (each refusal reports an internal error without
+// throwing).  Named entries (nuvNamedDbEntry.h) compare by name.
+#ifndef NUV_DB_DBENTRY_H
+#define NUV_DB_DBENTRY_H
+
+#include "nuvClassId.h"
+#include "nuvRWCollectable.h"
+#include "nuvRw.h"
+
+class Nuv_DbEntry : public Nuv_RWCollectable {
+    NUV_DECLARE_COLLECTABLE(Nuv_DbEntry)
+  public:
+    // An empty entry: no object, positions 0, not loaded.
+    Nuv_DbEntry();
+    // Takes ownership of `object` (null allowed); the entry is loaded
+    // exactly when `object` is not null.  Positions 0.
+    explicit Nuv_DbEntry(RWCollectable* object);
+    Nuv_DbEntry(const Nuv_DbEntry&) = delete;
+    Nuv_DbEntry& operator=(const Nuv_DbEntry&) = delete;
+    // Deletes the object.
+    ~Nuv_DbEntry() override;
+
+    // The object when it is in memory, else null.  Does not load.
+    RWCollectable* getObject() const { return object_; }
+    bool isLoaded() const { return loaded_; }
+    // Where the object was saved or is to be read: the position in a
+    // virtual stream, and the offset in an RWFile.
+    long getPosition() const { return position_; }
+    int getFileOffset() const { return fileOffset_; }
+
+    // Hands the object to the caller, who owns it from then on, and leaves
+    // the entry empty and not loaded.
+    RWCollectable* releaseObject();
+
+    // Records the current write position of `os` (rwStreamTell: `os` must
+    // be registered as an output stream) as the entry's position, then
+    // writes the object polymorphically.  A position that the stored form
+    // cannot hold fails the stream.
+    void saveObject(RWvostream& os);
+    // Records f.CurOffset() as the file offset, then writes the object.  An
+    // offset beyond 32 bits marks the file in error.
+    void saveObject(RWFile& f);
+
+    // Returns the object, reading it first when the entry is not loaded:
+    // moves the read position to the entry's position (rwStreamSeekIn:
+    // `is` must be registered as an input stream), reads the object
+    // polymorphically and marks the entry loaded.  When the seek fails the
+    // stream is failed; when the seek or the read fails the entry stays not
+    // loaded and the result is null.  An unknown class identity in the
+    // input throws RWxmsg.  The caller checks the object's class.
+    RWCollectable* loadObject(RWvistream& is);
+    // The same with RWFile::SeekTo(file offset).
+    RWCollectable* loadObject(RWFile& f);
+
+    // Refusals, reported from source nuvDbEntry without throwing:
+    // compareTo orders by address, isEqual is identity, hash is 0.
+    int compareTo(const RWCollectable* other) const override;
+    unsigned hash() const override;
+    bool isEqual(const RWCollectable* other) const override;
+
+    void restoreGuts(RWvistream& is) override;
+    void restoreGuts(RWFile& f) override;
+    void saveGuts(RWvostream& os) const override;
+    void saveGuts(RWFile& f) const override;
+
+  private:
+    RWCollectable* object_;  // owned; null while not loaded
+    long position_;          // position in a virtual stream
+    int fileOffset_;         // offset in an RWFile
+    bool loaded_;            // object_ holds the object
+};
+
+#endif  // NUV_DB_DBENTRY_H

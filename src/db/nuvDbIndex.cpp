@@ -1,0 +1,242 @@
+#include "nuvDbIndex.h"
+
+#include <string>
+
+#include "nuvAssert.h"
+#include "nuvNamedDbEntry.h"
+
+namespace {
+// The placeholder written over the header of a positioned index on a
+// virtual stream; with its terminator it takes exactly HEADER_SIZE bytes in
+// every stream form.
+const char HEADER_PLACEHOLDER[] = "@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@";
+const long HEADER_SIZE = 32;
+static_assert(sizeof(HEADER_PLACEHOLDER) == HEADER_SIZE, "placeholder is 31 '@' and a terminator");
+
+struct ApplyAdaptor {
+    Nuv_DbEntryApplyFunc fn;
+    void* data;
+};
+
+void applyEntry(RWCollectable* item, void* data) {
+    ApplyAdaptor* a = static_cast<ApplyAdaptor*>(data);
+    a->fn(static_cast<Nuv_DbEntry*>(item), a->data);
+}
+
+void destroyCollection(RWCollection* c) {
+    if (!c) return;
+    c->clearAndDestroy();
+    delete c;
+}
+
+bool isNamedEntry(const RWCollectable* item) {
+    return dynamic_cast<const Nuv_NamedDbEntry*>(item) != nullptr;
+}
+bool isEntry(const RWCollectable* item) {
+    return dynamic_cast<const Nuv_DbEntry*>(item) != nullptr;
+}
+
+// Position bookkeeping of the two output kinds, so that one algorithm
+// serves both.
+long tellOut(RWvostream& os) { return rwStreamTell(os); }
+long tellOut(RWFile& f) { return f.CurOffset(); }
+bool seekOut(RWvostream& os, long p) { return rwStreamSeekOut(os, p); }
+bool seekOut(RWFile& f, long p) { return f.SeekTo(p); }
+bool good(RWvostream& os) { return os.good(); }
+bool good(RWFile& f) { return f.good(); }
+void fail(RWvostream& os) { os.setstate(RWvios::failbit); }
+void fail(RWFile& f) { f.SetError(); }
+void writeLong(RWvostream& os, long v) { os << v; }
+void writeLong(RWFile& f, long v) { f.Write(v); }
+// The virtual stream gets the placeholder; the file skips the header.
+void writePlaceholder(RWvostream& os) { os << HEADER_PLACEHOLDER; }
+void writePlaceholder(RWFile&) {}
+
+bool good(RWvistream& is) { return is.good(); }
+void fail(RWvistream& is) { is.setstate(RWvios::failbit); }
+bool seekIn(RWvistream& is, long p) { return rwStreamSeekIn(is, p); }
+bool seekIn(RWFile& f, long p) { return f.SeekTo(p); }
+void readLong(RWvistream& is, long& v) { is >> v; }
+void readLong(RWFile& f, long& v) { f.Read(v); }
+
+template <class S>
+void saveEntryObject(RWCollectable* item, void* data) {
+    S& s = *static_cast<S*>(data);
+    // An empty slot has nothing to write; the collection stores it as null.
+    if (item && good(s)) static_cast<Nuv_DbEntry*>(item)->saveObject(s);
+}
+
+template <class S>
+void savePositioned(const Nuv_DbIndex& index, S& s) {
+    index.loadAll();
+    if (!index.isAllLoaded()) {
+        // Writing an entry without its object would lose it.
+        fail(s);
+        return;
+    }
+    index.prepare(0);
+    RWCollection* c = index.collection();
+
+    long header = tellOut(s);
+    writePlaceholder(s);
+    if (!good(s) || !seekOut(s, header + HEADER_SIZE)) {
+        fail(s);
+        return;
+    }
+    c->apply(&saveEntryObject<S>, &s);
+    long collectionPosition = tellOut(s);
+    s << static_cast<const RWCollectable*>(c);
+    long end = tellOut(s);
+    if (!good(s) || !seekOut(s, header)) {
+        fail(s);
+        return;
+    }
+    writeLong(s, collectionPosition);
+    if (!seekOut(s, end)) fail(s);
+}
+}  // namespace
+
+Nuv_DbIndex::Nuv_DbIndex(RWClassID storedClass, bool namedEntries)
+    : allLoaded_(true),
+      streamSource_(nullptr),
+      fileSource_(nullptr),
+      collection_(nullptr),
+      storedClass_(storedClass),
+      namedEntries_(namedEntries) {}
+
+Nuv_DbIndex::~Nuv_DbIndex() { destroyCollection(collection_); }
+
+void Nuv_DbIndex::setCollection(RWCollection* c) {
+    if (c == collection_) return;
+    destroyCollection(collection_);
+    collection_ = c;
+}
+
+size_t Nuv_DbIndex::entries() const { return collection_ ? collection_->entries() : 0; }
+
+void Nuv_DbIndex::apply(Nuv_DbEntryApplyFunc fn, void* data) const {
+    if (!collection_) return;
+    ApplyAdaptor a{fn, data};
+    collection_->apply(&applyEntry, &a);
+}
+
+Nuv_DbEntry* Nuv_DbIndex::find(const RWCollectable* key) const {
+    if (!collection_ || !key) return nullptr;
+    return static_cast<Nuv_DbEntry*>(collection_->find(key));
+}
+
+Nuv_DbEntry* Nuv_DbIndex::insert(Nuv_DbEntry* entry) {
+    if (!entry) return nullptr;
+    prepare();
+    return collection_->insert(entry) ? entry : nullptr;
+}
+
+Nuv_DbEntry* Nuv_DbIndex::remove(const Nuv_DbEntry* entry) {
+    if (!collection_) Nuv_bomb(nullptr, "nuvDbIndex", 618, true);
+    prepare();
+    return static_cast<Nuv_DbEntry*>(collection_->remove(entry));
+}
+
+void Nuv_DbIndex::removeAndDestroy(const RWCollectable* key) {
+    if (!collection_) Nuv_bomb(nullptr, "nuvDbIndex", 595, true);
+    prepare();
+    delete collection_->remove(key);
+}
+
+RWCollectable* Nuv_DbIndex::getObject(const Nuv_DbEntry* entry) const {
+    if (!entry) {
+        Nuv_bombText("No db entry.", "nuvDbIndex", 73, false);
+        return nullptr;
+    }
+    if (entry->isLoaded()) return entry->getObject();
+    // Reading the object fills the entry in; the entry's value (its stored
+    // object) does not change, so this is allowed through a const index.
+    Nuv_DbEntry* e = const_cast<Nuv_DbEntry*>(entry);
+    if (streamSource_) return e->loadObject(*streamSource_);
+    if (fileSource_) return e->loadObject(*fileSource_);
+    Nuv_bombText("No db source.", "nuvDbIndex", 90, false);
+    return nullptr;
+}
+
+void Nuv_DbIndex::loadAll() const {
+    if (allLoaded_) return;
+    struct Walk {
+        const Nuv_DbIndex* index;
+        bool complete;
+    } walk{this, true};
+    if (!streamSource_ && !fileSource_) {
+        // Without a source the index is complete only if nothing is missing.
+        apply(
+            [](Nuv_DbEntry* e, void* d) {
+                if (e && !e->isLoaded()) static_cast<Walk*>(d)->complete = false;
+            },
+            &walk);
+        if (!walk.complete) {
+            Nuv_bombText("No input object", "nuvDbIndex", 383, false);
+            return;
+        }
+    } else {
+        apply(
+            [](Nuv_DbEntry* e, void* d) {
+                Walk* w = static_cast<Walk*>(d);
+                if (!e || e->isLoaded() || !w->complete) return;
+                if (!w->index->getObject(e) && !e->isLoaded()) w->complete = false;
+            },
+            &walk);
+        if (!walk.complete) return;
+    }
+    allLoaded_ = true;
+}
+
+void Nuv_DbIndex::saveGuts(RWvostream& os) const { savePositioned(*this, os); }
+void Nuv_DbIndex::saveGuts(RWFile& f) const { savePositioned(*this, f); }
+
+void Nuv_DbIndex::checkRestored(RWCollection* c) const {
+    std::string problem;
+    if (c->isA() != storedClass_) {
+        problem = "an entry collection of class " + std::to_string(c->isA()) + " where class " +
+                  std::to_string(storedClass_) + " was expected";
+    } else {
+        struct Check {
+            bool named;
+            bool ok;
+        } check{namedEntries_, true};
+        c->apply(
+            [](RWCollectable* item, void* d) {
+                Check* k = static_cast<Check*>(d);
+                if (!item) {
+                    if (k->named) k->ok = false;
+                } else if (!(k->named ? isNamedEntry(item) : isEntry(item))) {
+                    k->ok = false;
+                }
+            },
+            &check);
+        if (!check.ok) problem = "an entry collection holding objects that are not index entries";
+    }
+    if (problem.empty()) return;
+    destroyCollection(c);
+    throw RWxmsg("Corrupt database index: " + problem);
+}
+
+template <class S>
+void Nuv_DbIndex::restoreFrom(S& s) {
+    allLoaded_ = false;
+    long position = 0;
+    readLong(s, position);
+    if (!good(s)) return;
+    if (!seekIn(s, position)) {
+        fail(s);
+        return;
+    }
+    RWCollection* c = nullptr;
+    s >> c;
+    if (!good(s)) {
+        destroyCollection(c);
+        return;
+    }
+    if (c) checkRestored(c);
+    setCollection(c);
+}
+
+void Nuv_DbIndex::restoreGuts(RWvistream& is) { restoreFrom(is); }
+void Nuv_DbIndex::restoreGuts(RWFile& f) { restoreFrom(f); }

@@ -1,0 +1,106 @@
+// Nuv_SharedTable: the table in which a database stores each distinct
+// shareable definition once (class identity 2).  A database keeps three:
+// parameter types, connection-point definitions and netlists.
+//
+// The table hash-conses: insert() hands back the index of a stored
+// definition equal to the new one (equality is the definitions' own
+// isEqual and hash), or stores the new one under the next index.  Indices
+// are dense, start at 0 and never change while the table exists, so they
+// are written into database files in place of the definitions.
+//
+// The definitions live in an ordered index of entries (nuvOrderedDbIndex.h;
+// this is the one place where the persistence core stands on the database
+// layer), so that a table read from a file loads each definition only when
+// it is first asked for.  Matching goes through a hash dictionary whose
+// keys are the stored definitions themselves and whose values are their
+// indices; it starts with 20 buckets, grows to four times its number of
+// entries whenever it averages three or more per bucket, and after a
+// restore is rebuilt only by the first insert() or findMatching(), so a
+// table that is only read never builds it (nor loads its definitions for
+// it).
+//
+// Stored form: the ordered index in its positioned form (nuvDbIndex.h).
+//
+// Ownership: the table owns its index, which owns its entries, each of
+// which owns its definition.
+#ifndef NUV_PERSIST_SHAREDTABLE_H
+#define NUV_PERSIST_SHAREDTABLE_H
+
+#include <cstddef>
+
+#include "nuvClassId.h"
+#include "nuvOrderedDbIndex.h"
+#include "nuvRWCollectable.h"
+#include "nuvRw.h"
+#include "nuvSharable.h"
+
+class Nuv_SharedTable : public Nuv_RWCollectable {
+    NUV_DECLARE_COLLECTABLE(Nuv_SharedTable)
+  public:
+    // "No definition": the result of findMatching() without a match, and of
+    // insert() when it refuses.
+    static const unsigned int NONE = 0xFFFFFFFFu;
+
+    // An empty table.
+    Nuv_SharedTable();
+    Nuv_SharedTable(const Nuv_SharedTable&) = delete;
+    Nuv_SharedTable& operator=(const Nuv_SharedTable&) = delete;
+    // Deletes the dictionary's values, the dictionary, then the index with
+    // its entries and definitions.
+    ~Nuv_SharedTable() override;
+
+    // The index of a stored definition equal to `definition`, or the index
+    // under which `definition` itself is now stored (the table then owns
+    // it).  When an equal one exists, `definition` is not stored and stays
+    // the caller's.  A definition that the dictionary refuses (null, or an
+    // inconsistent isEqual) is reported as "Attempted to insert matching
+    // defn" (nuvSharedTable line 151) without throwing, and NONE is returned.
+    unsigned int insert(Nuv_Sharable* definition);
+    // The index of a stored definition equal to `definition`, or NONE.
+    unsigned int findMatching(const Nuv_Sharable* definition) const;
+    // The definition with index `index`, read from the index's source first
+    // when it is not in memory.  An empty slot is reported as "Attempt to
+    // access non-existing type defn; index = <index>" (line 201), then as
+    // "No db entry." by the index, without throwing, and gives null; so does
+    // an unloaded definition without a source ("No db source.").  An index
+    // at or beyond entries() throws RWxmsg, as does a stored object that is
+    // not a shareable definition.
+    Nuv_Sharable* get(unsigned int index) const;
+    // Number of stored definitions.
+    unsigned int entries() const;
+
+    // The index of definitions: the database sets and clears its sources,
+    // and loads everything through it.
+    Nuv_OrderedDbIndex& getIndex() { return index_; }
+    const Nuv_OrderedDbIndex& getIndex() const { return index_; }
+
+    // For inspection: whether the matching dictionary reflects the index
+    // (false from a restore until the first insert or findMatching), and
+    // its current number of buckets.
+    bool isDictionaryCurrent() const { return dictionaryCurrent_; }
+    size_t dictionaryBuckets() const { return dictionary_.buckets(); }
+
+    void restoreGuts(RWvistream& is) override;
+    void restoreGuts(RWFile& f) override;
+    void saveGuts(RWvostream& os) const override;
+    void saveGuts(RWFile& f) const override;
+
+  private:
+    // Refusals, reported from nuvSharedTable without throwing: compareTo
+    // (line 221) orders by address, isEqual (234) is identity, hash (245)
+    // is 0.
+    int compareTo(const RWCollectable* other) const override;
+    bool isEqual(const RWCollectable* other) const override;
+    unsigned hash() const override;
+
+    // Deletes every value and empties the dictionary.
+    void clearDictionary() const;
+    // Refills the dictionary from the index, loading every definition.
+    void rebuildDictionary() const;
+
+    Nuv_OrderedDbIndex index_;             // owned; entries own definitions
+    mutable RWHashDictionary dictionary_;  // keys borrowed, values owned
+    mutable bool dictionaryCurrent_;       // dictionary reflects index_
+};
+
+#endif  // NUV_PERSIST_SHAREDTABLE_H
