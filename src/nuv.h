@@ -64,4 +64,11 @@
 #include "nuvSortedDbIndex.h"
 #include "nuvTemplDb.h"
 
+// Template-information reader.
+#include "nuvTokenKind.h"
+#include "nuvFilterStrstream.h"
+#include "nuvParseDelimiters.h"
+#include "nuvParseContext.h"
+#include "nuvParse.h"
+
 #endif  // NUV_NUV_H

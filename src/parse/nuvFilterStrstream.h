@@ -1,0 +1,113 @@
+// Nuv_FilterStrstream: a template-information text held in memory without
+// its carriage returns.
+//
+// On construction the whole of `input`, from its read position to its end,
+// is copied into the caller's string buffer with every carriage-return
+// character (13) left out, and `input` is left at its end.  The stream then
+// reads from that buffer, so text with carriage-return/line-feed line ends
+// is read like text with line feeds alone.  Every position the reader
+// reports is an offset in this copy.
+//
+// Besides the std::istream interface the stream offers the reader direct
+// access to the copy: the tokenizer scans it with plain pointers and moves
+// the read position with setCursor().  Both views share one read position
+// (the buffer's get pointer) and one set of state bits, so a caller may mix
+// them freely.  The character operations below keep the state bits exactly
+// as the matching std::istream operations would (noted at each), which is
+// what the reader's messages and end-of-input checks rely on.
+//
+// The buffer must stay alive, and must not be changed, while the stream is
+// used; it must be open for input (std::stringbuf's default mode is).
+#ifndef NUV_PARSE_FILTER_STRSTREAM_H
+#define NUV_PARSE_FILTER_STRSTREAM_H
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <sstream>
+
+class Nuv_FilterStrstream final : public std::istream {
+  public:
+    // Copies `input` into `buffer` as described above; the third argument
+    // is not used.  A stream that is not good on entry contributes nothing.
+    Nuv_FilterStrstream(std::stringbuf& buffer, std::istream& input, unsigned int unused);
+    ~Nuv_FilterStrstream() override;
+
+    Nuv_FilterStrstream(const Nuv_FilterStrstream&) = delete;
+    Nuv_FilterStrstream& operator=(const Nuv_FilterStrstream&) = delete;
+
+    // The copy: [textBegin(), textEnd()).  Not NUL-terminated.
+    const char* textBegin() const { return begin_; }
+    const char* textEnd() const { return end_; }
+    // The read position as a pointer into the copy.
+    const char* cursor() const { return GetArea::next(*buffer_); }
+    // Moves the read position to `p`, which must lie in
+    // [textBegin(), textEnd()].  The state bits are not touched.
+    void setCursor(const char* p) {
+        const ptrdiff_t step = p - cursor();
+        if (step >= INT_MIN && step <= INT_MAX) {
+            GetArea::bump(*buffer_, static_cast<int>(step));
+        } else {
+            GetArea::set(*buffer_, begin_, const_cast<char*>(p), end_);
+        }
+    }
+    // The read position as an offset in the copy, whatever the state.
+    long offset() const { return static_cast<long>(cursor() - begin_); }
+    // The read position as the input reports it: the offset when the
+    // stream is good, -1 otherwise (end of input included), like tellg().
+    long position() const { return good() ? offset() : -1L; }
+
+    // True for the characters the reader treats as white space: blank,
+    // tab, line feed, vertical tab, form feed, carriage return.
+    static bool isWhite(char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u <= ' ' && ((uint64_t(1) << u) & kWhiteMask) != 0;
+    }
+
+    // Skips white space, like `is >> std::ws`: reaching the end sets
+    // eofbit.  Does nothing when the stream is not good.
+    void skipWhite();
+    // Skips blanks and tabs only; reaching the end sets eofbit.
+    void skipBlanks();
+    // Skips the rest of the line and its line end, like
+    // ignore(max, '\n'): reaching the end sets eofbit.  A stream that is
+    // not good gets failbit and stays where it is.
+    void skipLine();
+    // The next character as an unsigned char, or EOF (-1), like peek():
+    // at the end eofbit is set; a stream that is not good gets failbit.
+    int peekChar();
+    // Takes the next character, like get(): EOF and eofbit|failbit at the
+    // end; a stream that is not good gets failbit.
+    int getChar();
+    // Reads a decimal integer like `is >> value`: white space skipped, an
+    // optional sign, digits.  Returns false and sets failbit when no
+    // integer could be read (value 0; untouched when only white space was
+    // left) or it does not fit an int (value INT_MAX or INT_MIN); digits
+    // that run to the end set eofbit.
+    bool readInt(int& value);
+
+  private:
+    static constexpr uint64_t kWhiteMask = (uint64_t(1) << ' ') | (uint64_t(1) << '\t') |
+                                           (uint64_t(1) << '\n') | (uint64_t(1) << '\v') |
+                                           (uint64_t(1) << '\f') | (uint64_t(1) << '\r');
+
+    // Reaches the get area of the caller's buffer, which std::streambuf
+    // keeps protected.  Naming the members through a derived class is the
+    // standard way to form pointers to them.
+    struct GetArea : std::stringbuf {
+        static char* first(std::stringbuf& b) { return (b.*&GetArea::eback)(); }
+        static char* next(std::stringbuf& b) { return (b.*&GetArea::gptr)(); }
+        static char* last(std::stringbuf& b) { return (b.*&GetArea::egptr)(); }
+        static void bump(std::stringbuf& b, int n) { (b.*&GetArea::gbump)(n); }
+        static void set(std::stringbuf& b, char* first, char* next, char* last) {
+            (b.*&GetArea::setg)(first, next, last);
+        }
+    };
+
+    std::stringbuf* buffer_;  // borrowed: the caller's buffer holding the copy
+    char* begin_;             // start of the copy inside buffer_
+    char* end_;               // end of the copy inside buffer_
+};
+
+#endif  // NUV_PARSE_FILTER_STRSTREAM_H

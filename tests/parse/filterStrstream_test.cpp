@@ -1,0 +1,185 @@
+// Nuv_FilterStrstream: carriage-return removal, the shared read position,
+// and the character operations, which must leave the same value, position
+// and state bits as the std::istream operations they stand for.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nuv.h"
+
+namespace {
+
+std::string filtered(const std::string& text) {
+    std::istringstream source(text);
+    std::stringbuf buffer;
+    Nuv_FilterStrstream input(buffer, source, 0);
+    EXPECT_TRUE(source.eof());
+    EXPECT_TRUE(input.good());
+    EXPECT_EQ(std::string(input.textBegin(), input.textEnd()), buffer.str());
+    return buffer.str();
+}
+
+TEST(FilterStrstream, RemovesEveryCarriageReturn) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"a\r\nb", "a\nb"},
+        {"", ""},
+        {"\r\rx", "x"},
+        {"x\r", "x"},
+        {"\r", ""},
+        {"a\rb\r\r\nc", "ab\nc"},
+        {"no returns\n", "no returns\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(filtered(c.text), c.expected) << c.text;
+}
+
+TEST(FilterStrstream, RemovesReturnsAcrossChunkBoundaries) {
+    // Long enough to be copied in several chunks, with returns at and
+    // around every chunk boundary.
+    std::string text;
+    std::string expected;
+    for (int i = 0; text.size() < 300000; ++i) {
+        const std::string line = "line " + std::to_string(i) + std::string(i % 37, 'x');
+        text += line + (i % 3 == 0 ? "\r\r\n" : "\r\n");
+        expected += line + "\n";
+    }
+    EXPECT_EQ(filtered(text), expected);
+}
+
+TEST(FilterStrstream, CopiesFromTheCurrentPositionAndReadsTheCopy) {
+    std::istringstream source("skip\r\nkeep\r\nthis");
+    std::string word;
+    source >> word;
+    std::stringbuf buffer("old contents");
+    Nuv_FilterStrstream input(buffer, source, 7);
+    EXPECT_EQ(buffer.str(), "\nkeep\nthis");
+    std::string line;
+    std::getline(input, line);
+    std::getline(input, line);
+    EXPECT_EQ(line, "keep");
+    // Both views share one read position.
+    EXPECT_EQ(input.offset(), 6);
+    EXPECT_EQ(input.cursor(), input.textBegin() + 6);
+    input.setCursor(input.textBegin() + 2);
+    EXPECT_EQ(input.tellg(), std::streampos(2));
+    input.seekg(7);
+    EXPECT_EQ(input.offset(), 7);
+    EXPECT_EQ(input.getChar(), 'h');
+}
+
+TEST(FilterStrstream, InputThatIsNotGoodGivesAnEmptyCopy) {
+    std::istringstream source("text");
+    source.setstate(std::ios_base::failbit);
+    std::stringbuf buffer;
+    Nuv_FilterStrstream input(buffer, source, 0);
+    EXPECT_EQ(buffer.str(), "");
+    EXPECT_EQ(input.peekChar(), EOF);
+    EXPECT_TRUE(input.eof());
+}
+
+TEST(FilterStrstream, BufferNotOpenForInputIsAnInternalError) {
+    std::istringstream source("text");
+    std::stringbuf buffer(std::ios_base::out);
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(Nuv_FilterStrstream(buffer, source, 0), RWxmsg);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Internal error"), std::string::npos);
+}
+
+// Runs the same operation on a std::istringstream and on the filter stream
+// over the same text, and compares what they leave.
+struct Mirror {
+    explicit Mirror(const std::string& text) : reference(text), source(text) {
+        input.reset(new Nuv_FilterStrstream(buffer, source, 0));
+    }
+    void expectSameState(const std::string& what) {
+        EXPECT_EQ(input->eof(), reference.eof()) << what;
+        EXPECT_EQ(input->fail(), reference.fail()) << what;
+        EXPECT_EQ(input->good(), reference.good()) << what;
+        const long expected = reference.good() ? static_cast<long>(reference.tellg()) : -1L;
+        EXPECT_EQ(input->position(), expected) << what;
+    }
+    std::istringstream reference;
+    std::istringstream source;
+    std::stringbuf buffer;
+    std::unique_ptr<Nuv_FilterStrstream> input;
+};
+
+TEST(FilterStrstream, ReadIntBehavesLikeStreamExtraction) {
+    const char* texts[] = {"42",
+                           " \n 42 ",
+                           "-7x",
+                           "+3;",
+                           "-",
+                           "x",
+                           "",
+                           "   ",
+                           "2147483647",
+                           "2147483648 ",
+                           "-2147483648",
+                           "-2147483649",
+                           "99999999999999999999 1",
+                           "007)",
+                           "- 5"};
+    for (const char* text : texts) {
+        Mirror m(text);
+        int expected = 99;
+        int value = 99;
+        m.reference >> expected;
+        const bool ok = m.input->readInt(value);
+        EXPECT_EQ(value, expected) << '"' << text << '"';
+        EXPECT_EQ(ok, !m.reference.fail()) << '"' << text << '"';
+        m.expectSameState(std::string("readInt \"") + text + "\"");
+    }
+}
+
+TEST(FilterStrstream, CharacterOperationsBehaveLikeTheStreamOnes) {
+    // Each script applies one operation after another to both streams.
+    using Step = std::function<void(Mirror&)>;
+    const Step peek = [](Mirror& m) { EXPECT_EQ(m.input->peekChar(), m.reference.peek()); };
+    const Step get = [](Mirror& m) { EXPECT_EQ(m.input->getChar(), m.reference.get()); };
+    const Step ws = [](Mirror& m) {
+        m.input->skipWhite();
+        m.reference >> std::ws;
+    };
+    const Step line = [](Mirror& m) {
+        m.input->skipLine();
+        m.reference.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    };
+    const struct {
+        const char* text;
+        std::vector<Step> steps;
+    } scripts[] = {
+        {"ab", {peek, get, get, peek, get, peek}},
+        {"  \t\n x", {ws, peek, get, ws, peek}},
+        {"first line\nsecond", {line, get, line, peek, line}},
+        {"", {ws, peek, get}},
+        {" ", {line, get}},
+    };
+    for (const auto& script : scripts) {
+        Mirror m(script.text);
+        for (size_t i = 0; i < script.steps.size(); ++i) {
+            script.steps[i](m);
+            m.expectSameState(std::string("\"") + script.text + "\" step " + std::to_string(i));
+        }
+    }
+}
+
+TEST(FilterStrstream, SkipBlanksStopsAtLineEnd) {
+    Mirror m(" \t \nx");
+    m.input->skipBlanks();
+    EXPECT_EQ(m.input->peekChar(), '\n');
+    m.input->getChar();
+    m.input->getChar();
+    m.input->skipBlanks();
+    EXPECT_TRUE(m.input->eof());
+    EXPECT_FALSE(m.input->fail());
+}
+
+}  // namespace
