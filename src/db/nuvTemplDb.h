@@ -95,8 +95,9 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
     const Nuv_TypeDefn& getTypeDefn(unsigned int index) const;
     Nuv_Sharable& getNPVarSharable(unsigned int index);
     const Nuv_Sharable& getNPVarSharable(unsigned int index) const;
-    // Defined with Nuv_Netlist by the connection-point layer
-    // (nuvNetlist.cpp), on top of getNetlistTable().get().
+    // Not defined here: the connection-point layer defines these two and
+    // insertNetlistSharable where Nuv_Netlist is complete, on top of
+    // getNetlistTable().
     Nuv_Netlist& getNetlistSharable(unsigned int index);
     const Nuv_Netlist& getNetlistSharable(unsigned int index) const;
 
