@@ -18,6 +18,10 @@
 // Stored form: count (int); each declaration as a stored object; then the
 // int 0 when there are no values, otherwise the count (int) followed by
 // each value as a stored object (a none entry as a null object).
+// Restoring reads the same form: counts go through
+// Nuv_StoredField::restoreCount before anything is allocated, and every
+// stored declaration must be a Nuv_ParamDecl and every value a Nuv_Value
+// (Nuv_StoredField::restoreObject), otherwise RWxmsg is thrown.
 #ifndef NUV_MODEL_PARAMLIST_H
 #define NUV_MODEL_PARAMLIST_H
 
