@@ -124,11 +124,11 @@ class Nuv_NPVarDecl : public Nuv_RWCollectable {
 
     void clear();
 
-    char* name_;                                 // owned; none only before a restore
-    Nuv_TemplDb* database_;                      // borrowed, or null
-    int typeDefnIndex_;                          // into database_'s connection-point table, or -1
-    mutable const Nuv_NPVarTypeDefn* typeDefn_;  // borrowed from the table; null
-                                                 // until first looked up
+    char* name_;             // owned; none only before a restore
+    Nuv_TemplDb* database_;  // borrowed, or null
+    int typeDefnIndex_;      // into database_'s connection-point table, or -1
+    // The kind, borrowed from the table once looked up; null before.
+    mutable const Nuv_NPVarTypeDefn* typeDefn_;
 };
 
 #endif  // NUV_MODEL_NPVARDECL_H

@@ -103,11 +103,11 @@ class Nuv_NPVarTypeDefn : public Nuv_Sharable {
     void saveGuts(RWFile& f) const override;
 
     // Format 3 first writes the indentation, "npvar defn @" address
-    // " (count = " references ") ".  Then: the type tag, a blank, the name;
-    // for a state the direction (format 0 inside " {" "}" — which a
-    // non-state writes empty, " {}" — formats 1 to 3 after a blank); format
-    // 3 adds a blank and the array definition when there is one; formats 2
-    // and 3 end with a line end.  For example "PIN electrical {}",
+    // " (count = " references ") ".  Then the type tag, a blank and the
+    // name.  Format 0 follows with " {", the direction of a state, "}";
+    // formats 1 to 3 follow a state's name with a blank and its direction.
+    // Format 3 adds a blank and the array definition when there is one;
+    // formats 2 and 3 end with a line end.  For example "PIN electrical {}",
     // "STATE V {IN}" (format 0), "pin electrical", "state V in" (format 1).
     // Any other format is reported as "Unknown format" and writes nothing.
     // Returns `os`.

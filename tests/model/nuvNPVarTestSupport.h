@@ -1,9 +1,9 @@
-// Test support for the connection-point and netlist classes: making
-// declarations (their constructor is reserved to the database builder),
-// and saving and restoring through the four stored forms (RWFile and the
-// portable, binary and byte-order-marked virtual streams) with the streams
-// registered for a database, as the database's file operations register
-// them.
+// Test support for the connection-point and netlist classes, on top of the
+// data model's own (nuvModelTestSupport.h, which also makes declarations
+// through Nuv_ModelTestAccess): saving and restoring through the four
+// stored forms (RWFile and the portable, binary and byte-order-marked
+// virtual streams) with the streams registered for a database, as the
+// database's file operations register them.
 #ifndef NUV_TESTS_MODEL_NPVARTESTSUPPORT_H
 #define NUV_TESTS_MODEL_NPVARTESTSUPPORT_H
 
@@ -17,49 +17,20 @@
 #include <string>
 
 #include "nuv.h"
-
-// Befriended by the data-model classes whose constructors are reserved to
-// the database builder.
-class Nuv_ModelTestAccess {
-  public:
-    static Nuv_NPVarDecl* makeNPVarDecl(const char* name, Nuv_TemplDb* db, int index) {
-        return new Nuv_NPVarDecl(name, db, index);
-    }
-};
+#include "nuvModelTestSupport.h"
 
 namespace npvartest {
 
-enum class Form { File, Portable, Binary, Endian };
-const Form kForms[] = {Form::File, Form::Portable, Form::Binary, Form::Endian};
-
-inline const char* formName(Form form) {
-    switch (form) {
-        case Form::File:
-            return "RWFile";
-        case Form::Portable:
-            return "portable";
-        case Form::Binary:
-            return "binary";
-        case Form::Endian:
-            return "endian";
-    }
-    return "?";
-}
-
-// A file name of its own for each object, removed by the destructor.
-class TempPath {
-  public:
-    TempPath() {
-        static int serial = 0;
-        path_ = testing::TempDir() + "nuv_npvar_" + std::to_string(getpid()) + "_" +
-                std::to_string(serial++);
-    }
-    ~TempPath() { std::remove(path_.c_str()); }
-    const char* c_str() const { return path_.c_str(); }
-
-  private:
-    std::string path_;
-};
+using nuvtest::addr;
+using nuvtest::fmt;
+using nuvtest::Form;
+using nuvtest::formName;
+using nuvtest::kForms;
+using nuvtest::put;
+using nuvtest::putChars;
+using nuvtest::putObjectHeader;
+using nuvtest::StderrCapture;
+using nuvtest::TempPath;
 
 // Keeps a stream registered with a database while it lives.
 class Registration {
@@ -179,39 +150,6 @@ inline void expectTruncationFails(const RWCollectable* obj, Nuv_TemplDb* db) {
     }
 }
 
-// Raw stored items, for composing corrupt input by hand.
-template <class T>
-void put(RWvostream& os, T v) {
-    os << v;
-}
-template <class T>
-void put(RWFile& f, T v) {
-    f.Write(v);
-}
-inline void putChars(RWvostream& os, const char* p, size_t n) { os.put(p, n); }
-inline void putChars(RWFile& f, const char* p, size_t n) { f.Write(p, n); }
-// The header the persistence layer stores ahead of an object of class `id`.
-template <class O>
-void putObjectHeader(O& out, RWClassID id) {
-    put(out, static_cast<unsigned char>(1));
-    put(out, static_cast<unsigned short>(id));
-}
-
-// Captures what an internal-error report writes to standard error (the
-// report must not abort the process).
-class StderrCapture {
-  public:
-    StderrCapture() {
-        unsetenv("NUV_PROBLEM_ABORTS");
-        testing::internal::CaptureStderr();
-    }
-    std::string text() { return testing::internal::GetCapturedStderr(); }
-};
-
-inline Nuv_OutputFormat fmt(int major) {
-    return Nuv_OutputFormat(static_cast<Nuv_OutputFormat::MajorOutputFormat>(major));
-}
-
 // What `write(os, indent, format)` of `obj` writes from indentation level
 // `level`; the writer must leave the level as it found it.
 template <class T>
@@ -221,13 +159,6 @@ std::string writeText(const T& obj, int major, int level = 0) {
     indent.setLevel(level);
     obj.write(os, indent, fmt(major));
     EXPECT_EQ(indent.level(), level) << "indentation not restored";
-    return os.str();
-}
-
-// An object's address as the dumps print it.
-inline std::string addr(const void* p) {
-    std::ostringstream os;
-    os << p;
     return os.str();
 }
 
