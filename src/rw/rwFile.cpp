@@ -1,5 +1,9 @@
 #include "rwFile.h"
 
+// The layer is used from one thread per file: the stdio calls below use the
+// forms that skip stdio's own locking (one lock per value would cost more
+// than the copy).
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +32,7 @@ RWFile::~RWFile() {
 
 bool RWFile::Exists(const char* name) { return name && ::access(name, F_OK) == 0; }
 
-bool RWFile::Error() const { return failed_ || (fp_ && std::ferror(fp_)); }
+bool RWFile::Error() const { return failed_ || (fp_ && ferror_unlocked(fp_)); }
 
 void RWFile::ClearError() {
     failed_ = false;
@@ -38,7 +42,7 @@ void RWFile::ClearError() {
 bool RWFile::readBytes(void* p, size_t n) {
     if (!fp_ || Error()) return false;
     if (n == 0) return true;
-    if (std::fread(p, 1, n, fp_) != n) {
+    if (fread_unlocked(p, 1, n, fp_) != n) {
         failed_ = true;
         untrack();
         return false;
@@ -50,7 +54,7 @@ bool RWFile::readBytes(void* p, size_t n) {
 bool RWFile::writeBytes(const void* p, size_t n) {
     if (!fp_ || Error()) return false;
     if (n == 0) return true;
-    if (std::fwrite(p, 1, n, fp_) != n) {
+    if (fwrite_unlocked(p, 1, n, fp_) != n) {
         failed_ = true;
         untrack();
         return false;
