@@ -44,6 +44,9 @@ TEST(Ordered, PositionsAndLookupByIsEqual) {
     EXPECT_EQ(nullptr, o.last());
     EXPECT_EQ(&c, o[3]);
     EXPECT_EQ(nullptr, o.at(5));
+    EXPECT_THROW(o[5], RWxmsg);  // the bounds check throws the layer's exception
+    const RWOrdered& co = o;
+    EXPECT_THROW(co[99], RWxmsg);
 
     TestItem key(2);  // equal to b, another object
     EXPECT_EQ(1u, o.index(&key));
