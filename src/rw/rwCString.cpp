@@ -75,7 +75,7 @@ void RWCString::restoreFrom(RWvistream& is) {
     unsigned int n = 0;
     is >> n;
     if (!is.good() || !is.checkCount(n)) return;
-    s_.resize(n);  // reuses the string's own storage when it is large enough
+    s_.resize(n);       // reuses the string's own storage when it is large enough
     is.get(&s_[0], n);  // also for n == 0: the portable form ends every item
     if (!is.good()) s_.clear();
 }
