@@ -1,5 +1,9 @@
 #include "rwFile.h"
 
+// The layer is used from one thread per file: the stdio calls below use the
+// forms that skip stdio's own locking (one lock per value would cost more
+// than the copy).
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +15,13 @@ RWFile::RWFile(const char* name, const char* mode) {
         size_t n = std::strlen(name);
         name_ = new char[n + 1];
         std::memcpy(name_, name, n + 1);
-        fp_ = std::fopen(name, mode ? mode : "rb");
+        if (!mode) mode = "rb";
+        fp_ = std::fopen(name, mode);
+        tracking_ = fp_ && !std::strchr(mode, 'a');
+        if (tracking_) {
+            pos_ = 0;
+            size_ = std::strchr(mode, 'w') ? 0 : -1;
+        }
     }
 }
 
@@ -22,7 +32,7 @@ RWFile::~RWFile() {
 
 bool RWFile::Exists(const char* name) { return name && ::access(name, F_OK) == 0; }
 
-bool RWFile::Error() const { return failed_ || (fp_ && std::ferror(fp_)); }
+bool RWFile::Error() const { return failed_ || (fp_ && ferror_unlocked(fp_)); }
 
 void RWFile::ClearError() {
     failed_ = false;
@@ -32,19 +42,28 @@ void RWFile::ClearError() {
 bool RWFile::readBytes(void* p, size_t n) {
     if (!fp_ || Error()) return false;
     if (n == 0) return true;
-    if (std::fread(p, 1, n, fp_) != n) {
+    if (fread_unlocked(p, 1, n, fp_) != n) {
         failed_ = true;
+        untrack();
         return false;
     }
+    if (pos_ >= 0) pos_ += static_cast<long>(n);
     return true;
 }
 
 bool RWFile::writeBytes(const void* p, size_t n) {
     if (!fp_ || Error()) return false;
     if (n == 0) return true;
-    if (std::fwrite(p, 1, n, fp_) != n) {
+    if (fwrite_unlocked(p, 1, n, fp_) != n) {
         failed_ = true;
+        untrack();
         return false;
+    }
+    if (pos_ >= 0) {
+        pos_ += static_cast<long>(n);
+        if (size_ >= 0 && pos_ > size_) size_ = pos_;
+    } else {
+        size_ = -1;
     }
     return true;
 }
@@ -100,21 +119,24 @@ bool RWFile::ReadString(char* buf, size_t size) {
     if (size == 0 || !fp_ || Error()) return false;
     size_t i = 0;
     for (;;) {
-        int c = std::fgetc(fp_);
+        int c = getc_unlocked(fp_);
         if (c == EOF) {
             buf[i] = '\0';
             failed_ = true;
+            untrack();
             return false;
         }
         if (c == 0) break;
         if (i + 1 >= size) {
             buf[i] = '\0';
             failed_ = true;
+            untrack();
             return false;
         }
         buf[i++] = static_cast<char>(c);
     }
     buf[i] = '\0';
+    if (pos_ >= 0) pos_ += static_cast<long>(i + 1);
     return true;
 }
 
@@ -167,14 +189,25 @@ bool RWFile::Write(const char* text) {
     return writeBytes(text, std::strlen(text) + 1);
 }
 
-long RWFile::CurOffset() const { return fp_ ? std::ftell(fp_) : -1; }
+long RWFile::CurOffset() const {
+    if (!fp_) return -1;
+    return pos_ >= 0 ? pos_ : std::ftell(fp_);
+}
 
 bool RWFile::SeekTo(long offset) {
     if (!fp_ || offset < 0) return false;
-    return std::fseek(fp_, offset, SEEK_SET) == 0;
+    if (std::fseek(fp_, offset, SEEK_SET) != 0) {
+        pos_ = -1;
+        return false;
+    }
+    if (tracking_) pos_ = offset;
+    return true;
 }
 
-bool RWFile::SeekToEnd() { return fp_ && std::fseek(fp_, 0, SEEK_END) == 0; }
+bool RWFile::SeekToEnd() {
+    pos_ = -1;
+    return fp_ && std::fseek(fp_, 0, SEEK_END) == 0;
+}
 
 bool RWFile::IsEmpty() const {
     if (!fp_) return true;
@@ -185,10 +218,17 @@ bool RWFile::IsEmpty() const {
 
 unsigned long long RWFile::available() const {
     if (!fp_) return 0;
-    long here = std::ftell(fp_);
-    struct stat st;
-    if (here < 0 || fstat(fileno(fp_), &st) != 0 || st.st_size < here) return 0;
-    return static_cast<unsigned long long>(st.st_size - here);
+    long here = CurOffset();
+    if (here < 0) return 0;
+    long long size = size_;
+    if (size < 0) {
+        struct stat st;
+        if (fstat(fileno(fp_), &st) != 0) return 0;
+        size = st.st_size;
+        if (tracking_ && pos_ >= 0) size_ = size;
+    }
+    if (size < here) return 0;
+    return static_cast<unsigned long long>(size - here);
 }
 
 bool RWFile::checkCount(unsigned long long count, unsigned minBytes) {
@@ -224,5 +264,6 @@ bool RWFile::Close() {
     bool ok = !Error();
     if (std::fclose(fp_) != 0) ok = false;
     fp_ = nullptr;
+    untrack();
     return ok;
 }
