@@ -5,13 +5,13 @@
 #include "nuvNPVarDecl.h"
 #include "nuvNPVarList.h"
 #include "nuvRWOrdered.h"
-#include "nuvTypeDefn.h"
-#include "nuvValue.h"
 #include "nuvRWSortedVector.h"
 #include "nuvSharedTable.h"
 #include "nuvTemplDb.h"
 #include "nuvTemplInfo.h"
+#include "nuvTypeDefn.h"
 #include "nuvUtil.h"
+#include "nuvValue.h"
 
 void Nuv::init() {
     static bool s_initialized = false;  // process-wide registration flag
