@@ -105,11 +105,11 @@ class Nuv_DbBuilder {
     // strings are taken over), entered into the parameter table; maps
     // `localIndex`.
     unsigned int createEnumDefn(int localIndex, int count, char** literals);
-    // A structure definition over `fields` (taken over; not null), entered
+    // A structure definition over `fields` (taken over), entered
     // into the parameter table.  Maps `localIndex` only when
     // `mapLocalIndex` is true.
     unsigned int createStrucDefn(int localIndex, Nuv_ParamList* fields, bool mapLocalIndex);
-    // A union definition over `alternatives` (taken over; not null),
+    // A union definition over `alternatives` (taken over),
     // entered into the parameter table; maps `localIndex`.
     unsigned int createUnionDefn(int localIndex, Nuv_ParamList* alternatives);
     // A connection-point type (`array` taken over, may be null; the names
@@ -226,12 +226,15 @@ class Nuv_DbBuilder {
     // Maps `localIndex` to `sharedIndex`, reporting a local index already
     // mapped.
     void mapLocalIndex(int localIndex, unsigned int sharedIndex);
-    // The parameter-table index mapped to `localIndex`; destroys `array`
-    // and throws when there is none.
-    int lookupLocalIndex(int localIndex, Nuv_ArrayDefn* array) const;
-    // `element` itself when `array` is null, else an array declaration
-    // named `name` over it.  Takes over both.
-    static Nuv_ParamDecl* wrapArray(const char* name, Nuv_ParamDecl* element, Nuv_ArrayDefn* array);
+    // The parameter-table index mapped to `localIndex`; throws RWxmsg when
+    // the block has not defined it.
+    int lookupLocalIndex(int localIndex) const;
+    // A declaration named `name`: the element made by
+    // `makeElement(elementName)` when `array` is null, else an array
+    // declaration over an unnamed element.  Takes over `array`, also when
+    // making the element throws.
+    template <class MakeElement>
+    static Nuv_ParamDecl* makeDecl(const char* name, Nuv_ArrayDefn* array, MakeElement makeElement);
     // Empties the mapping, destroying its keys and values.
     void clearMapping() { mapping_.clearAndDestroy(); }
 
