@@ -51,6 +51,7 @@ class Nuv_Netlist;
 class Nuv_TemplDir;
 class Nuv_TemplEntry;
 class Nuv_TemplInfo;
+class Nuv_TemplSearchCriteria;
 
 class Nuv_TemplDb : public Nuv_RWCollectable {
     NUV_DECLARE_COLLECTABLE(Nuv_TemplDb)
@@ -146,6 +147,14 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
     // expression against the whole name; any other type is an internal
     // error, thrown.
     Nuv_NameList* findTempls(const char* pattern, Nuv::PatternType type) const;
+    // The names of the templates that `criteria` accepts, in index order,
+    // in a new list owned by the caller; null when none is accepted.  The
+    // entries are walked with Nuv_TemplSearchCriteria::templSearchFunc:
+    // criteria on name, part type and libraries read no record, criteria
+    // on the template read the records they test (nuvTemplDbSearch.cpp).
+    // An RWxmsg thrown by the criteria (a record that cannot be read)
+    // passes through and nothing is returned.
+    Nuv_NameList* findTempls(const Nuv_TemplSearchCriteria& criteria) const;
 
     // --- Shared tables ---
     //
