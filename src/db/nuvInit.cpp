@@ -8,6 +8,7 @@
 #include "nuvRWSortedVector.h"
 #include "nuvSharedTable.h"
 #include "nuvTemplDb.h"
+#include "nuvTemplInfo.h"
 #include "nuvTypeDefn.h"
 #include "nuvUtil.h"
 #include "nuvValue.h"
@@ -20,7 +21,7 @@ void Nuv::init() {
     // One line per family, in this order.  A family that is not built yet
     // keeps its place as a comment.
     Nuv_TemplDb::init();
-    // Nuv_TemplInfo::init();
+    Nuv_TemplInfo::init();
     Nuv_ParamDecl::init();
     Nuv_Value::init();
     Nuv_TypeDefn::init();
