@@ -64,6 +64,7 @@
 #include "nuvOrderedDbIndex.h"
 #include "nuvSortedDbIndex.h"
 #include "nuvTemplDb.h"
+#include "nuvTemplEntry.h"
 
 // Template-information reader.
 #include "nuvTokenKind.h"
