@@ -58,6 +58,7 @@
 #include "nuvValueList.h"
 
 // Template database.
+#include "nuvDbBuilder.h"
 #include "nuvDbEntry.h"
 #include "nuvDbIndex.h"
 #include "nuvNamedDbEntry.h"
@@ -72,5 +73,8 @@
 #include "nuvParseDelimiters.h"
 #include "nuvParseContext.h"
 #include "nuvParse.h"
+
+// Template directory.
+#include "nuvTemplDir.h"
 
 #endif  // NUV_NUV_H
