@@ -251,7 +251,8 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
 
   private:
     friend class Nuv_TemplDir;
-    friend class Nuv_TemplDbTest;  // unit tests reach the source fields
+    friend class Nuv_TemplDbTest;      // unit tests reach the source fields
+    friend class Nuv_TemplDbFileTest;  // and the holders of a connected database
 
     // Called by the template directory when it takes the database in.
     void setTemplDir(Nuv_TemplDir* dir) { templDir_ = dir; }
@@ -279,6 +280,18 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
 
     // The table held by `holder`, created or read as described above.
     Nuv_SharedTable& getSharedTable(Nuv_DbEntry*& holder) const;
+
+    // writeToFile without the checks of the form; `*created` tells whether
+    // `path` was created (and so may hold a partial file after a throw).
+    void writeDbFile(const char* path, Nuv::FileFormat format, bool* created) const;
+    // The stored form on `s`, a registered output stream or an RWFile; a
+    // failure leaves `s` failed.
+    template <class S>
+    void saveTo(S& s) const;
+    // Restores the stored form from `s` (a registered input stream or an
+    // RWFile), checking the class of every index entry and holder read.
+    template <class S>
+    void restoreDb(S& s);
 
     // Lets go of the database source: clears the sources of the template
     // index and of every loaded table, unregisters the source from the
