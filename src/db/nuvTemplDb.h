@@ -268,8 +268,6 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
 
   private:
     friend class Nuv_TemplDir;
-    friend class Nuv_TemplDbTest;       // unit tests reach the source fields
-    friend class Nuv_TemplDbTemplTest;  // unit tests reach the template index
     friend class Nuv_TemplDbTest;          // unit tests reach the source fields
     friend class Nuv_TemplDbFileTest;      // and the holders of a connected database
     friend class Nuv_TemplDbTemplTest;     // unit tests reach the template index
