@@ -34,7 +34,16 @@
 #include "nuvSharedTable.h"
 
 // Template data model.
+#include "nuvArrayDefn.h"
+#include "nuvCompositeDefn.h"
+#include "nuvEnumDefn.h"
+#include "nuvListValue.h"
+#include "nuvParamList.h"
+#include "nuvSimpleValue.h"
+#include "nuvStoredField.h"
 #include "nuvTypeDefn.h"
+#include "nuvValue.h"
+#include "nuvValueList.h"
 
 // Template database.
 #include "nuvDbEntry.h"

@@ -2,6 +2,8 @@
 // order the families depend on one another.  It sits in the database layer
 // because that is the lowest layer that sees every family.
 #include "nuvRWOrdered.h"
+#include "nuvTypeDefn.h"
+#include "nuvValue.h"
 #include "nuvRWSortedVector.h"
 #include "nuvSharedTable.h"
 #include "nuvTemplDb.h"
@@ -17,8 +19,8 @@ void Nuv::init() {
     Nuv_TemplDb::init();
     // Nuv_TemplInfo::init();
     // Nuv_ParamDecl::init();
-    // Nuv_Value::init();
-    // Nuv_TypeDefn::init();
+    Nuv_Value::init();
+    Nuv_TypeDefn::init();
     // Nuv_NPVarDecl::init();
     // Nuv_NPVarList::init();
     Nuv_RWSortedVector::init_rw();

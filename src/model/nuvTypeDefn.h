@@ -8,13 +8,13 @@
 #include "nuvSharable.h"
 
 class Nuv_TypeDefn : public Nuv_Sharable {
-public:
+  public:
     ~Nuv_TypeDefn() override;
 
     // Registers Nuv_EnumDefn and Nuv_CompositeDefn with the class factory.
     static void init();
 
-protected:
+  protected:
     Nuv_TypeDefn();
 };
 
