@@ -34,14 +34,21 @@
 #include "nuvSharedTable.h"
 
 // Template data model.
+#include "nuvArgdefParamDecl.h"
 #include "nuvArrayDefn.h"
+#include "nuvArrayParamDecl.h"
 #include "nuvCompositeDefn.h"
+#include "nuvCompositeParamDecl.h"
 #include "nuvEnumDefn.h"
+#include "nuvEnumParamDecl.h"
 #include "nuvListValue.h"
+#include "nuvParamDecl.h"
 #include "nuvParamList.h"
+#include "nuvScalarParamDecl.h"
 #include "nuvSimpleValue.h"
 #include "nuvStoredField.h"
 #include "nuvTypeDefn.h"
+#include "nuvTypeDefnParamDecl.h"
 #include "nuvValue.h"
 #include "nuvValueList.h"
 

@@ -1,6 +1,7 @@
 // Nuv::init: the registration of every persistent class family, in the
 // order the families depend on one another.  It sits in the database layer
 // because that is the lowest layer that sees every family.
+#include "nuvParamDecl.h"
 #include "nuvRWOrdered.h"
 #include "nuvTypeDefn.h"
 #include "nuvValue.h"
@@ -18,7 +19,7 @@ void Nuv::init() {
     // keeps its place as a comment.
     Nuv_TemplDb::init();
     // Nuv_TemplInfo::init();
-    // Nuv_ParamDecl::init();
+    Nuv_ParamDecl::init();
     Nuv_Value::init();
     Nuv_TypeDefn::init();
     // Nuv_NPVarDecl::init();

@@ -31,6 +31,12 @@ class Nuv_ModelTestAccess {
     static Nuv_CompositeDefn* makeComposite(Nuv_CompositeType type, Nuv_ParamList* fields) {
         return new Nuv_CompositeDefn(type, fields);
     }
+    // Any befriended class, built with the constructor the database builder
+    // uses (parameter declarations: make<Nuv_NumberParamDecl>("x")).
+    template <class T, class... Args>
+    static T* make(Args... args) {
+        return new T(args...);
+    }
 };
 
 namespace nuvtest {
