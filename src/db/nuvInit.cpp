@@ -2,6 +2,8 @@
 // order the families depend on one another.  It sits in the database layer
 // because that is the lowest layer that sees every family.
 #include "nuvParamDecl.h"
+#include "nuvNPVarDecl.h"
+#include "nuvNPVarList.h"
 #include "nuvRWOrdered.h"
 #include "nuvTypeDefn.h"
 #include "nuvValue.h"
@@ -22,8 +24,8 @@ void Nuv::init() {
     Nuv_ParamDecl::init();
     Nuv_Value::init();
     Nuv_TypeDefn::init();
-    // Nuv_NPVarDecl::init();
-    // Nuv_NPVarList::init();
+    Nuv_NPVarDecl::init();
+    Nuv_NPVarList::init();
     Nuv_RWSortedVector::init_rw();
     Nuv_RWOrdered::init_rw();
     Nuv_SharedTable::init_rw();
