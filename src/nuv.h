@@ -51,6 +51,7 @@
 #include "nuvScalarParamDecl.h"
 #include "nuvSimpleValue.h"
 #include "nuvStoredField.h"
+#include "nuvTemplInfo.h"
 #include "nuvTypeDefn.h"
 #include "nuvTypeDefnParamDecl.h"
 #include "nuvValue.h"
