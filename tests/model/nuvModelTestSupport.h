@@ -36,6 +36,7 @@ class Nuv_ModelTestAccess {
     template <class T, class... Args>
     static T* make(Args... args) {
         return new T(args...);
+    }
     static Nuv_NPVarDecl* makeNPVarDecl(const char* name, Nuv_TemplDb* db, int index) {
         return new Nuv_NPVarDecl(name, db, index);
     }
