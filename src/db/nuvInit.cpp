@@ -5,12 +5,13 @@
 #include "nuvNPVarDecl.h"
 #include "nuvNPVarList.h"
 #include "nuvRWOrdered.h"
-#include "nuvTypeDefn.h"
-#include "nuvValue.h"
 #include "nuvRWSortedVector.h"
 #include "nuvSharedTable.h"
 #include "nuvTemplDb.h"
+#include "nuvTemplInfo.h"
+#include "nuvTypeDefn.h"
 #include "nuvUtil.h"
+#include "nuvValue.h"
 
 void Nuv::init() {
     static bool s_initialized = false;  // process-wide registration flag
@@ -20,7 +21,7 @@ void Nuv::init() {
     // One line per family, in this order.  A family that is not built yet
     // keeps its place as a comment.
     Nuv_TemplDb::init();
-    // Nuv_TemplInfo::init();
+    Nuv_TemplInfo::init();
     Nuv_ParamDecl::init();
     Nuv_Value::init();
     Nuv_TypeDefn::init();

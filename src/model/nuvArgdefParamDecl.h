@@ -46,11 +46,18 @@ class Nuv_ArgdefParamDecl : public Nuv_ParamDecl {
     // The declaration this argdef stands for, following references until
     // one is no argdef (the template directory's resolveArgdef with all
     // references followed), or null when it does not resolve.  Borrowed
-    // from the database that holds it.
-    //
-    // Defined in nuvArgdefResolve.cpp, the one place that ties argdef
-    // resolution to the template directory.
+    // from the database that holds it.  Asks the installed resolver.
     const Nuv_ParamDecl* resolve() const;
+
+    // A resolver: the declaration `argdef` stands for, or null.  `db` is
+    // the argdef's database (null when it has none).
+    typedef const Nuv_ParamDecl* (*Resolver)(const Nuv_ArgdefParamDecl& argdef, Nuv_TemplDb* db);
+    // Installs the resolver that resolve() asks, process-wide, and returns
+    // the one installed before.  Null installs the built-in resolver, which
+    // resolves nothing.  The template directory installs the one that asks
+    // it; resolve() and this are defined in nuvArgdefResolve.cpp, the one
+    // place that ties argdef resolution to the directory.
+    static Resolver setResolver(Resolver resolver);
 
     // 5, or with `resolveArgdefs` the resolved declaration's getType(true)
     // (5 when it does not resolve).

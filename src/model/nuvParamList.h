@@ -18,6 +18,11 @@
 // Stored form: count (int); each declaration as a stored object; then the
 // int 0 when there are no values, otherwise the count (int) followed by
 // each value as a stored object (a none entry as a null object).
+// Restoring reads the same form: counts go through
+// Nuv_StoredField::restoreCount before anything is allocated, and every
+// stored declaration must be a Nuv_ParamDecl and every value a Nuv_Value
+// (Nuv_StoredField::restoreObject), otherwise RWxmsg is thrown.  A values
+// count other than 0 or the count fails the stream.
 #ifndef NUV_MODEL_PARAMLIST_H
 #define NUV_MODEL_PARAMLIST_H
 
@@ -56,7 +61,9 @@ class Nuv_ParamList : public Nuv_RWCollectable {
     // Value `i`, or none when there is no values array (not checked).
     const Nuv_Value* getValue(int i) const;
     // Stores `decl` and `value` (either may be null) at position `i`,
-    // taking ownership of both (`i` not checked).
+    // taking ownership of both (`i` not checked).  What the position held
+    // before is deleted; a values array that checkForValues() dropped is
+    // made again for a value.
     void setParam(int i, Nuv_ParamDecl* decl, Nuv_Value* value);
     // Drops a values array whose entries are all none.
     void checkForValues() const;

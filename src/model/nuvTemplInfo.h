@@ -43,6 +43,7 @@
 #include "nuvRWCollectable.h"
 #include "nuvUtil.h"
 
+class Nuv_CompositeDefn;
 class Nuv_DbBuilder;
 class Nuv_Netlist;
 class Nuv_NPVarDecl;
@@ -210,9 +211,10 @@ class Nuv_TemplInfo : public Nuv_RWCollectable {
     unsigned hash() const override;
     bool isEqual(const RWCollectable* other) const override;
 
-    // The parameter list of the composite definition at `index`, the
-    // connection-point list or the netlist at `index`, checked as
-    // described above; `what` names the part in reports.
+    // The composite definition at `index`, its field list, the
+    // connection-point list or the netlist at `index`, checked as described
+    // above; `what` names the part in reports.
+    const Nuv_CompositeDefn* compositeAt(int index, const char* what) const;
     const Nuv_ParamList* paramListAt(int index, const char* what) const;
     const Nuv_NPVarList* npVarListAt(int index) const;
     const Nuv_Netlist* netlistAt(int index, const char* what) const;

@@ -2,6 +2,8 @@
 // comparison and hash, type texts, persistence, field extraction.
 #include <climits>
 #include <functional>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -129,6 +131,84 @@ TEST_F(ParamDeclTest, EnumLookupsForwardToTheDefinition) {
     Nuv_EnumParamDecl empty;
     EXPECT_EQ(empty.getTypeDefn(), nullptr);
     EXPECT_EQ(empty.findEnumerator("x"), -1);
+}
+
+// --------------------------------------------------------- resolved argdefs
+
+// A resolver standing in for the template directory: a reference names a
+// declaration of the fixture's table.
+class ResolvedArgdefTest : public ParamDeclTest {
+  protected:
+    static std::map<std::string, const Nuv_ParamDecl*>& table() {
+        static std::map<std::string, const Nuv_ParamDecl*> t;
+        return t;
+    }
+    static Nuv_TemplDb*& seenDb() {
+        static Nuv_TemplDb* db = nullptr;
+        return db;
+    }
+    static const Nuv_ParamDecl* lookup(const Nuv_ArgdefParamDecl& argdef, Nuv_TemplDb* db) {
+        seenDb() = db;
+        auto it = table().find(argdef.getRefName() ? argdef.getRefName() : "");
+        return it == table().end() ? nullptr : it->second;
+    }
+
+    void SetUp() override { previous_ = Nuv_ArgdefParamDecl::setResolver(&lookup); }
+    void TearDown() override {
+        Nuv_ArgdefParamDecl::setResolver(previous_);
+        table().clear();
+    }
+
+    DeclPtr number{make<Nuv_NumberParamDecl>("target")};
+    DeclPtr enumAB{make<Nuv_EnumParamDecl>("target", &t.db, t.enumAB)};
+    DeclPtr struc{make<Nuv_StrucParamDecl>("target", &t.db, t.struc)};
+
+  private:
+    Nuv_ArgdefParamDecl::Resolver previous_ = nullptr;
+};
+
+TEST_F(ResolvedArgdefTest, AnswersAsTheResolvedDeclaration) {
+    table() = {{"num", number.get()}, {"en", enumAB.get()}, {"st", struc.get()}};
+    std::unique_ptr<Nuv_ArgdefParamDecl> g(make<Nuv_ArgdefParamDecl>("g", "num", &t.db));
+    EXPECT_EQ(g->resolve(), number.get());
+    EXPECT_EQ(seenDb(), &t.db);
+    EXPECT_EQ(g->getType(false), NUV_PARAM_ARGDEF);
+    EXPECT_EQ(g->getType(true), NUV_PARAM_NUMBER);
+    EXPECT_EQ(g->asNumber(), number.get());
+    EXPECT_EQ(g->asArgdef(), g.get());
+    EXPECT_FALSE(g->isEnum());
+    EXPECT_EQ(g->getDefaultValue(), Nuv_NumberValue::undefValue());
+
+    std::unique_ptr<Nuv_ArgdefParamDecl> s(make<Nuv_ArgdefParamDecl>("s", "st", &t.db));
+    EXPECT_EQ(s->getType(true), NUV_PARAM_STRUC);
+    EXPECT_EQ(s->asStruc(), struc.get());
+    EXPECT_EQ(s->asComposite(), struc.get());
+    EXPECT_EQ(s->getDefaultValue(), Nuv_CompositeValue::emptyCompositeValue());
+
+    // An array of argdefs answers as the resolved element would.
+    DeclPtr a(make<Nuv_ArrayParamDecl>("v", make<Nuv_ArgdefParamDecl>(nullptr, "en", &t.db),
+                                       arrayDefn({0, 3})));
+    EXPECT_EQ(a->getType(false), NUV_PARAM_ARGDEF);
+    EXPECT_EQ(a->getType(true), NUV_PARAM_ENUM);
+    EXPECT_EQ(a->asEnum(), enumAB.get());
+    EXPECT_TRUE(a->isArgdef());
+
+    // A reference the resolver does not know stays unresolved.
+    std::unique_ptr<Nuv_ArgdefParamDecl> m(make<Nuv_ArgdefParamDecl>("m", "missing", &t.db));
+    EXPECT_EQ(m->getType(true), NUV_PARAM_ARGDEF);
+    EXPECT_EQ(m->asNumber(), nullptr);
+    EXPECT_EQ(m->getDefaultValue(), nullptr);
+}
+
+TEST_F(ResolvedArgdefTest, ResolvedTypeTextOnlyWhenAskedInFormatsZeroAndOne) {
+    table() = {{"en", enumAB.get()}};
+    std::unique_ptr<Nuv_ArgdefParamDecl> g(make<Nuv_ArgdefParamDecl>("g", "en", &t.db));
+    EXPECT_EQ(typeText(*g, 0, true), "ENUM {a b}");
+    EXPECT_EQ(typeText(*g, 1, true), "enum {a,b}");
+    EXPECT_EQ(typeText(*g, 2, true), "argdef en");
+    EXPECT_EQ(typeText(*g, 3, true), "argdef en");
+    EXPECT_EQ(typeText(*g, 0, false), "ARGDEF en");
+    EXPECT_EQ(typeText(*g, 1, false), "en");
 }
 
 // ------------------------------------------------------- comparison and hash

@@ -115,6 +115,20 @@ TEST_F(ParamListTest, AllNoneValuesRestoreWithoutValuesAndCompareEqual) {
     }
 }
 
+TEST_F(ParamListTest, SetParamRefillsAPosition) {
+    ListPtr list(new Nuv_ParamList(2));
+    list->setParam(0, make<Nuv_NumberParamDecl>("a"), nullptr);
+    list->setParam(1, make<Nuv_NumberParamDecl>("b"), nullptr);
+    EXPECT_EQ(list->numValues(), 0);  // drops the all-none array
+    Nuv_Value* v = num("3");
+    Nuv_StringParamDecl* s = make<Nuv_StringParamDecl>("s");
+    list->setParam(1, s, v);  // replaces, and brings the array back
+    EXPECT_EQ(list->getDecl(1), s);
+    EXPECT_EQ(list->getValue(1), v);
+    EXPECT_EQ(list->getValue(0), nullptr);
+    EXPECT_EQ(list->numValues(), 2);
+}
+
 // ----------------------------------------------------- comparison and hash
 
 TEST_F(ParamListTest, ComparisonAndHash) {
