@@ -28,8 +28,8 @@
 // Stored form: the name as a nullable string, then each class's fields.
 //
 // Text of one declaration (write), by major format:
-//   format 0: the name as a Tcl list element, "\t{", the type text (
-//     writeType), " {", the array text (writeArrayDefn), "}}", "\t{", the
+//   format 0: the name as a Tcl list element, "\t{", the type text
+//     (writeType), " {", the array text (writeArrayDefn), "}}", "\t{", the
 //     value's write when a value is given, "}", "  {}";
 //   formats 1 to 3: the indentation, the type text, a blank, the name, the
 //     array text, and when a value is given "=" and the value's write.

@@ -141,12 +141,14 @@ class Nuv_TemplInfo : public Nuv_RWCollectable {
     //
     // Returns the declaration the path names, or null.  When the template
     // has no such list nothing else happens.  Otherwise `*value` is set to
-    // the value the path names (null when there is none, and on every
-    // failure) and `*fromFieldDefault` to false, becoming true only when a
-    // field's value was taken from its structure definition's own field
-    // list.  Both pointers should be given; a null one is ignored.  A null
-    // path, a path longer than MAX_PATH_LENGTH, a malformed path, an index
-    // out of bounds and an element number beyond the value give null.
+    // the value the path names (null when there is none) and
+    // `*fromFieldDefault` tells whether that value was taken from a
+    // structure definition's own field list rather than from the value of
+    // the structure parameter.  A failed lookup leaves them null and false.
+    // Both pointers should be given; a null one is ignored.  A null path, a
+    // path longer than MAX_PATH_LENGTH, a malformed path (an empty name
+    // included), an index out of bounds and an element number outside the
+    // array value give null.
     const Nuv_ParamDecl* findComplexArg(const char* path, const Nuv_Value** value,
                                         bool* fromFieldDefault) const;
     const Nuv_ParamDecl* findComplexExternal(const char* path, const Nuv_Value** value,

@@ -100,24 +100,16 @@ const Nuv_ParamDecl* fieldOf(const Nuv_ParamDecl* decl, const char* name, const 
     return composite->extractParamDecl(compositeValue, name, value, fromFieldDefault);
 }
 
-}  // namespace
-
-// Walks the path through `list` as the header describes.  D is the
-// declaration and V the value reached so far.
-const Nuv_ParamDecl* Nuv_TemplInfo::findComplexParam(const Nuv_ParamList* list, const char* path,
-                                                     const Nuv_Value** value,
-                                                     bool* fromFieldDefault) {
-    const Nuv_Value* ignoredValue = nullptr;
-    bool ignoredFlag = false;
-    if (!value) value = &ignoredValue;
-    if (!fromFieldDefault) fromFieldDefault = &ignoredFlag;
-    *value = nullptr;
-    *fromFieldDefault = false;
+// Walks `path` through `list` as Nuv_TemplInfo's header describes, setting
+// `*value` and possibly `*fromFieldDefault`; both are given and start as
+// null and false.  The declaration reached, or null.
+const Nuv_ParamDecl* walkPath(const Nuv_ParamList* list, const char* path, const Nuv_Value** value,
+                              bool* fromFieldDefault) {
     if (!path) return nullptr;
 
-    char buf[MAX_PATH_LENGTH + 1];
+    char buf[Nuv_TemplInfo::MAX_PATH_LENGTH + 1];
     const size_t length = std::strlen(path);
-    if (length > static_cast<size_t>(MAX_PATH_LENGTH)) return nullptr;
+    if (length > static_cast<size_t>(Nuv_TemplInfo::MAX_PATH_LENGTH)) return nullptr;
     std::memcpy(buf, path, length + 1);
 
     if (!std::strstr(buf, "->") && !std::strchr(buf, '[')) {
@@ -183,5 +175,26 @@ const Nuv_ParamDecl* Nuv_TemplInfo::findComplexParam(const Nuv_ParamList* list, 
         if (!decl) return nullptr;
     }
     *value = v;
+    return decl;
+}
+
+}  // namespace
+
+// A failed lookup leaves neither a value nor the flag behind, whatever the
+// walk met before it failed.
+const Nuv_ParamDecl* Nuv_TemplInfo::findComplexParam(const Nuv_ParamList* list, const char* path,
+                                                     const Nuv_Value** value,
+                                                     bool* fromFieldDefault) {
+    const Nuv_Value* ignoredValue = nullptr;
+    bool ignoredFlag = false;
+    if (!value) value = &ignoredValue;
+    if (!fromFieldDefault) fromFieldDefault = &ignoredFlag;
+    *value = nullptr;
+    *fromFieldDefault = false;
+    const Nuv_ParamDecl* decl = walkPath(list, path, value, fromFieldDefault);
+    if (!decl) {
+        *value = nullptr;
+        *fromFieldDefault = false;
+    }
     return decl;
 }
