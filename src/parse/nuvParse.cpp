@@ -514,7 +514,8 @@ const char kTooDeep[] = "Condition \"depth < 256\" failed";
 template <class T, class Deleter = std::default_delete<T>>
 class OwnedArray {
   public:
-    explicit OwnedArray(size_t count) : items_(count > 0 ? new T*[count]() : nullptr), count_(count) {}
+    explicit OwnedArray(size_t count)
+        : items_(count > 0 ? new T*[count]() : nullptr), count_(count) {}
     ~OwnedArray() {
         if (items_ == nullptr) return;
         for (size_t i = 0; i < count_; ++i) Deleter()(items_[i]);
@@ -665,7 +666,7 @@ class TemplReader {
     Nuv_NPVarDecl* readConnPoint(Nuv_TokenKind token);
     std::unique_ptr<Nuv_Netlist> readNodeList();
 
-    Nuv_DbBuilder& builder_;  // borrowed
+    Nuv_DbBuilder& builder_;   // borrowed
     Nuv_FilterStrstream& in_;  // borrowed
     int depth_;                // nesting of parameter lists and values
     LocalIndexSet defined_;    // local indices defined in the current block
@@ -1256,6 +1257,29 @@ std::unique_ptr<Nuv_Netlist> TemplReader::readNodeList() {
     return list;
 }
 
+// Makes the builder forget the local indices of a template block whose
+// read failed.  The builder empties its local-index mapping only when a
+// template block ends (createTemplInfo), so after a failure inside a block
+// it would still map that block's indices, and a later read with the same
+// builder would resolve its own ref declarations to the failed block's
+// definitions.  Ending a block with a template of a name no file can give
+// (a line end ends every name) and no parts empties the mapping and enters
+// nothing into the shared tables; the template is then deleted again.
+// Failures here are ignored: the read's own failure is what the caller
+// gets.
+void forgetFailedBlock(Nuv_DbBuilder& builder) {
+    static const char kPlaceholder[] = "\n";
+    try {
+        Nuv_TemplDb* db = builder.getDatabase();
+        if (db == nullptr || db->templExists(kPlaceholder)) return;
+        if (builder.createTemplInfo(kPlaceholder, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr, Nuv::LANG_HARL) != nullptr) {
+            db->deleteTempl(RWCString(kPlaceholder));
+        }
+    } catch (...) {
+    }
+}
+
 // Throws the failed-open message for `fileName` with the system's text
 // for `error`.
 [[noreturn]] void badOpen(const char* fileName, int error) {
@@ -1273,7 +1297,12 @@ Nuv_TemplDb* Nuv_Parse::readFile(Nuv_DbBuilder& builder, std::istream& in, const
     Nuv_FilterStrstream input(buffer, in, 0);
     // The reader's buffers are large; keep them off the stack.
     std::unique_ptr<TemplReader> reader(new TemplReader(builder, input));
-    return reader->readAll(fileName, rootTemplName);
+    try {
+        return reader->readAll(fileName, rootTemplName);
+    } catch (...) {
+        if (Nuv_ParseContext::current().inTemplate()) forgetFailedBlock(builder);
+        throw;
+    }
 }
 
 Nuv_TemplDb* Nuv_Parse::readFile(Nuv_DbBuilder& builder, const char* fileName,
