@@ -25,9 +25,9 @@
 // read from the file the first time it is asked for, and every record
 // handed out names this database as its database (Nuv_TemplInfo::getDb).
 //
-// The template operations are defined in nuvTemplDbTempl.cpp, the shared
-// tables here in nuvTemplDb.cpp.  The file operations (connecting, saving,
-// the text dump) build on the source fields and releaseDbSource.
+// The file operations (connecting, saving, the text dump) build on the
+// source fields and releaseDbSource; searches by criteria build on the
+// entry walk.
 //
 // Comparison is by identity: two databases are equal only when they are the
 // same object.
