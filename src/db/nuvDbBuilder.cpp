@@ -395,11 +395,12 @@ Nuv_TemplInfo* Nuv_DbBuilder::createTemplInfo(const char* name, Nuv_ParamList* a
     const int noPackCode = -1;
 
     if (!existing) {
-        Nuv_TemplInfo* info =
+        // addTempl leaves the record with us when it refuses it.
+        std::unique_ptr<Nuv_TemplInfo> info(
             new Nuv_TemplInfo(db_, name, language, argsIndex, externalsIndex, connPtsIndex,
-                              localsIndex, netlistIndex, libraryIndex, useIndex, noPackCode);
-        db_->addTempl(info, mtime_);
-        return info;
+                              localsIndex, netlistIndex, libraryIndex, useIndex, noPackCode));
+        db_->addTempl(info.get(), mtime_);
+        return info.release();
     }
 
     // Replace in place: whoever holds the record (its entry among them)
