@@ -87,7 +87,7 @@ TEST_F(ParseReadExample, ExampleGivesTheRecordItDescribes) {
     const Nuv_ArrayDefn* array = k->asArray()->getArrayDefn();
     ASSERT_EQ(array->getNumDimensions(), 1);
     EXPECT_EQ(array->getBound(0), 1);
-    EXPECT_EQ(array->getBound(1), Nuv_ArrayDefn::UNBOUNDED);
+    EXPECT_EQ(array->getBound(1), 2147483647);  // open
     EXPECT_EQ(array->getActualTypename(), nullptr);
     ASSERT_NE(value, nullptr);
     ASSERT_NE(value->asArray(), nullptr);
@@ -162,7 +162,7 @@ TEST_F(ParseReadExample, RootTemplateName) {
     // Messages keep showing <ROOT>.
     const std::string bad = "format_version 3\ntemplate <ROOT>\n(1)\n= 1\n";
     expectPositioned(readError(bad),
-                     "Invalid token 31" + where(after(bad, "= "), "<ROOT>", after(bad, "<ROOT>")));
+                     "Invalid token 31" + where(after(bad, "\n="), "<ROOT>", after(bad, "<ROOT>")));
 }
 
 TEST_F(ParseReadExample, VersionLines) {

@@ -85,19 +85,16 @@ TEST_F(ParseReadQsrxrefs, Failures) {
                                   where(after(text, "package"), nullptr, 0, path_.c_str()));
     EXPECT_EQ(packCode("amp"), 3);  // the lines before stay read
 
-    text = "packcode amp x\n";
-    expectPositioned(xrefsError(text),
-                     "Stream operation failed" + where(-1, nullptr, 0, path_.c_str()));
-    text = "packcode amp 99999999999\n";
-    expectPositioned(xrefsError(text),
-                     "Stream operation failed" + where(-1, nullptr, 0, path_.c_str()));
-    text = "packcode";
-    expectPositioned(xrefsError(text),
-                     "Stream operation failed" + where(-1, nullptr, 0, path_.c_str()));
-    // An overlong word.
-    text = "packcode " + std::string(1024, 'a') + " 1\n";
-    expectPositioned(xrefsError(text), "Condition \"index <= maxLen-1\" failed" +
-                                           where(9 + 1023, nullptr, 0, path_.c_str()));
+    // A code that is no integer, a line without its template name, and an
+    // overlong word.
+    const std::string failing[] = {"packcode amp x\n", "packcode amp 99999999999\n", "packcode"};
+    for (const std::string& bad : failing) {
+        message = xrefsError(bad);
+        expectPositioned(message, "Stream operation failed" + where(-1, nullptr, 0, path_.c_str()));
+    }
+    message = xrefsError("packcode " + std::string(1024, 'a') + " 1\n");
+    expectPositioned(message, "Condition \"index <= maxLen-1\" failed" +
+                                  where(9 + 1023, nullptr, 0, path_.c_str()));
 
     try {
         Nuv_Parse::readQsrxrefs(*builder_, "/nonexistent/amp.qsrxref");
