@@ -689,8 +689,7 @@ class TemplReader {
     char throughName_[Nuv_Parse::MAX_NAME + 1];
     // A type name with its range: "{" name " " low " " high "}".
     char npvarType_[Nuv_Parse::MAX_NAME + 2 * Nuv_Parse::MAX_WORD + 5];
-    char range_[2 * Nuv_Parse::MAX_WORD + 2];  // "low high"
-    char word_[Nuv_Parse::MAX_WORD + 1];
+    char range_[2 * Nuv_Parse::MAX_WORD + 2];   // "low high"
     char text_[Nuv_Parse::MAX_VALUE_TEXT + 1];  // value texts and node lines
 };
 
