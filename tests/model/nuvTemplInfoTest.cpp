@@ -21,62 +21,57 @@ class TemplInfoTest : public testing::Test {
         Nuv_TemplDb* db = &db_;
         // T: { number x; string y }   S: { number f = 7; number g; number h;
         // T a[0:1] }   U: union { number i; number r }
-        unsigned t =
-            composite(db_, {{Access::tiNumber("x"), nullptr}, {Access::tiString("y"), nullptr}});
-        unsigned s =
-            composite(db_, {{Access::tiNumber("f"), num("7")},
-                            {Access::tiNumber("g"), nullptr},
-                            {Access::tiNumber("h"), nullptr},
-                            {Access::tiArray("a", Access::tiStruc("", db, t), {0, 1}), nullptr}});
-        unsigned u =
-            composite(db_, {{Access::tiNumber("i"), nullptr}, {Access::tiNumber("r"), nullptr}},
-                      NUV_COMPOSITE_UNION);
-        unsigned m = composite(
-            db_, {{Access::tiArray("libs", Access::tiString(""), {0, INT_MAX}), nullptr}});
+        unsigned t = composite(db_, {{numberDecl("x"), nullptr}, {stringDecl("y"), nullptr}});
+        unsigned s = composite(db_, {{numberDecl("f"), num("7")},
+                                     {numberDecl("g"), nullptr},
+                                     {numberDecl("h"), nullptr},
+                                     {arrayDecl("a", strucDecl("", db, t), {0, 1}), nullptr}});
+        unsigned u = composite(db_, {{numberDecl("i"), nullptr}, {numberDecl("r"), nullptr}},
+                               NUV_COMPOSITE_UNION);
+        unsigned m = composite(db_, {{arrayDecl("libs", stringDecl(""), {0, INT_MAX}), nullptr}});
 
         argsIndex_ = composite(
             db_, {
-                     {Access::tiNumber("gain"), num("2.5")},
-                     {Access::tiString("part_type"), str("amp")},
-                     {Access::tiArray("v", Access::tiNumber(""), {1, 3}), numbers(3)},
-                     {Access::tiArray("w", Access::tiNumber(""), {0, 3}), numbers(3)},
-                     {Access::tiArray("m", Access::tiNumber(""), {0, 1, 0, 2}), numbers(6)},
-                     {Access::tiArray("n", Access::tiNumber(""), {1, INT_MAX, -1, 1}), numbers(6)},
-                     {Access::tiArray("p", Access::tiNumber(""), {0, 1, 0, INT_MAX}), numbers(6)},
-                     {Access::tiArray("r", Access::tiNumber(""), {0, 2, 0, INT_MAX}), numbers(6)},
-                     {Access::tiArray("z", Access::tiNumber(""), {0, 9}), nullptr},
-                     {Access::tiArray("q", Access::tiNumber(""), {0, 9}), num("1")},
-                     {Access::tiStruc("s", db, s),
+                     {numberDecl("gain"), num("2.5")},
+                     {stringDecl("part_type"), str("amp")},
+                     {arrayDecl("v", numberDecl(""), {1, 3}), numbers(3)},
+                     {arrayDecl("w", numberDecl(""), {0, 3}), numbers(3)},
+                     {arrayDecl("m", numberDecl(""), {0, 1, 0, 2}), numbers(6)},
+                     {arrayDecl("n", numberDecl(""), {1, INT_MAX, -1, 1}), numbers(6)},
+                     {arrayDecl("p", numberDecl(""), {0, 1, 0, INT_MAX}), numbers(6)},
+                     {arrayDecl("r", numberDecl(""), {0, 2, 0, INT_MAX}), numbers(6)},
+                     {arrayDecl("z", numberDecl(""), {0, 9}), nullptr},
+                     {arrayDecl("q", numberDecl(""), {0, 9}), num("1")},
+                     {strucDecl("s", db, s),
                       compositeOf(
                           {num("8", "g"), arrayOf({compositeOf({num("1", "x"), str("one", "y")}),
                                                    compositeOf({num("2", "x"), str("two", "y")})},
                                                   "a")})},
-                     {Access::tiStruc("s2", db, s), nullptr},
-                     {Access::tiStruc("t", db, t), compositeOf({num("5"), str("five")})},
-                     {Access::tiUnion("u", db, u), compositeOf({num("1.5", "r")})},
+                     {strucDecl("s2", db, s), nullptr},
+                     {strucDecl("t", db, t), compositeOf({num("5"), str("five")})},
+                     {unionDecl("u", db, u), compositeOf({num("1.5", "r")})},
                  });
-        externalsIndex_ = composite(db_, {{Access::tiNumber("ext1"), nullptr}});
+        externalsIndex_ = composite(db_, {{numberDecl("ext1"), nullptr}});
         localsIndex_ =
-            composite(db_, {{Access::tiStruc("mfr_info", db, m),
+            composite(db_, {{strucDecl("mfr_info", db, m),
                              compositeOf({arrayOf({str("lib_a"), str("lib_b")}, "libs")})},
-                            {Access::tiNumber("x"), num("3")}});
+                            {numberDecl("x"), num("3")}});
 
         unsigned pin = db_.insertNPVarSharable(new Nuv_NPVarTypeDefn(
             NUV_NPVAR_PIN, "electrical", nullptr, NUV_STATE_DIR_NONE, nullptr, nullptr));
         unsigned state = db_.insertNPVarSharable(new Nuv_NPVarTypeDefn(
             NUV_NPVAR_STATE, "V", nullptr, NUV_STATE_DIR_IN, nullptr, nullptr));
         Nuv_NPVarList* pts = new Nuv_NPVarList(2);
-        pts->setNPVar(0, Access::tiNPVar("p", db, pin));
-        pts->setNPVar(1, Access::tiNPVar("st", db, state));
+        pts->setNPVar(0, npVarDecl("p", db, pin));
+        pts->setNPVar(1, npVarDecl("st", db, state));
         connPtsIndex_ = db_.insertNPVarSharable(pts);
 
         netlistIndex_ = netlist(db_, {"n1", "n2"});
         libsIndex_ = netlist(db_, {"ieee"});
         usesIndex_ = netlist(db_, {"ieee.std_logic_1164.all"});
 
-        info_.reset(Access::tiMakeTemplInfo(db, "amp", Nuv::LANG_HARL, argsIndex_, externalsIndex_,
-                                            connPtsIndex_, localsIndex_, netlistIndex_, libsIndex_,
-                                            usesIndex_, 42));
+        info_.reset(record(db, "amp", Nuv::LANG_HARL, argsIndex_, externalsIndex_, connPtsIndex_,
+                           localsIndex_, netlistIndex_, libsIndex_, usesIndex_, 42));
     }
 
     // The field list of the composite definition at `index`.
@@ -87,8 +82,8 @@ class TemplInfoTest : public testing::Test {
 
     // A record of "bare" that has none of the parts.
     std::unique_ptr<Nuv_TemplInfo> bareRecord() {
-        return std::unique_ptr<Nuv_TemplInfo>(Access::tiMakeTemplInfo(
-            &db_, "bare", Nuv::LANG_VHDLAMS, -1, -1, -1, -1, -1, -1, -1, -1));
+        return std::unique_ptr<Nuv_TemplInfo>(
+            record(&db_, "bare", Nuv::LANG_VHDLAMS, -1, -1, -1, -1, -1, -1, -1, -1));
     }
 
     Nuv_TemplDb db_;
@@ -121,12 +116,6 @@ TEST_F(TemplInfoTest, FieldsAndPartsComeFromTheSharedTables) {
     EXPECT_STREQ(info.getLibraryClauses()->getNode(0), "ieee");
     ASSERT_NE(info.getUseClauses(), nullptr);
     EXPECT_STREQ(info.getUseClauses()->getNode(0), "ieee.std_logic_1164.all");
-
-    Access::tiSetPackCode(*info_, 7);
-    EXPECT_EQ(info.getPackCode(), 7);
-    Nuv_TemplDb other;
-    Access::tiSetDb(*info_, &other);
-    EXPECT_EQ(info.getDb(), &other);
 }
 
 TEST_F(TemplInfoTest, ARecordWithoutPartsAnswersNone) {
@@ -401,12 +390,11 @@ TEST_F(TemplInfoTest, PathLengthIsLimitedToTheWorkingBuffer) {
 TEST_F(TemplInfoTest, EmptySegmentsNameNothing) {
     // Declarations restored from a file may have empty names; a path
     // segment must still name something.
-    unsigned s = composite(db_, {{Access::tiNumber("g"), num("1")}});
-    unsigned args =
-        composite(db_, {{Access::tiStruc("", &db_, s), nullptr},
-                        {Access::tiArray("", Access::tiNumber(""), {0, 3}), numbers(4)}});
-    std::unique_ptr<Nuv_TemplInfo> info(Access::tiMakeTemplInfo(
-        &db_, "odd", Nuv::LANG_HARL, static_cast<int>(args), -1, -1, -1, -1, -1, -1, -1));
+    unsigned s = composite(db_, {{numberDecl("g"), num("1")}});
+    unsigned args = composite(db_, {{strucDecl("", &db_, s), nullptr},
+                                    {arrayDecl("", numberDecl(""), {0, 3}), numbers(4)}});
+    std::unique_ptr<Nuv_TemplInfo> info(
+        record(&db_, "odd", Nuv::LANG_HARL, static_cast<int>(args), -1, -1, -1, -1, -1, -1, -1));
     const Nuv_Value* value = nullptr;
     bool flag = false;
     for (const char* path : {"->g", "[1]", "->", "[1]->g"}) {
@@ -417,7 +405,7 @@ TEST_F(TemplInfoTest, EmptySegmentsNameNothing) {
 // --- Inconsistent parts ---
 
 TEST_F(TemplInfoTest, InconsistentPartsAreReportedAndAnswerNone) {
-    unsigned anEnum = db_.insertTypeDefn(Access::tiEnum("e"));
+    unsigned anEnum = db_.insertTypeDefn(Access::makeEnum({"e"}));
     unsigned aType = db_.insertNPVarSharable(
         new Nuv_NPVarTypeDefn(NUV_NPVAR_VAR, "A", nullptr, NUV_STATE_DIR_NONE, nullptr, nullptr));
     struct Case {
@@ -436,9 +424,9 @@ TEST_F(TemplInfoTest, InconsistentPartsAreReportedAndAnswerNone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<Nuv_TemplInfo> info(
-            Access::tiMakeTemplInfo(c.db, "odd", Nuv::LANG_HARL, c.args, c.args, c.connPts, c.args,
-                                    c.netlist, c.netlist, c.netlist, -1));
+        std::unique_ptr<Nuv_TemplInfo> info(record(c.db, "odd", Nuv::LANG_HARL, c.args, c.args,
+                                                   c.connPts, c.args, c.netlist, c.netlist,
+                                                   c.netlist, -1));
         StderrCapture capture;
         EXPECT_EQ(info->getArgs(), nullptr);
         EXPECT_EQ(info->getExternals(), nullptr);
@@ -500,9 +488,15 @@ TEST_F(TemplInfoTest, ComparisonAndHashingAreRefused) {
 
 // --- Persistence ---
 
+// The parts of `info`, in the order of the stored indexes.
+std::vector<const void*> partsOf(const Nuv_TemplInfo& info) {
+    return {info.getArgs(),    info.getExternals(),      info.getConnPts(),   info.getLocals(),
+            info.getNetlist(), info.getLibraryClauses(), info.getUseClauses()};
+}
+
 TEST_F(TemplInfoTest, RoundTripsInEveryForm) {
     std::unique_ptr<Nuv_TemplInfo> bare = bareRecord();
-    std::unique_ptr<Nuv_TemplInfo> unnamed(Access::tiMakeTemplInfo(
+    std::unique_ptr<Nuv_TemplInfo> unnamed(record(
         &db_, "", Nuv::LANG_HARL, -1, static_cast<int>(externalsIndex_), -1, -1, -1, -1, -1, 3));
     EXPECT_EQ(unnamed->getName(), nullptr);
     const Nuv_TemplInfo* records[] = {info_.get(), bare.get(), unnamed.get()};
@@ -510,6 +504,8 @@ TEST_F(TemplInfoTest, RoundTripsInEveryForm) {
         for (const Nuv_TemplInfo* original : records) {
             SCOPED_TRACE(std::string(formName(form)) + " " +
                          (original->getName() ? original->getName() : "(none)"));
+            // As a stored object: the class and the fields come back; the
+            // database is not stored.
             std::string bytes = saveBytes(
                 form, &db_, [&](auto& out) { out << static_cast<const RWCollectable*>(original); });
             RWCollectable* object = nullptr;
@@ -517,8 +513,7 @@ TEST_F(TemplInfoTest, RoundTripsInEveryForm) {
             std::unique_ptr<RWCollectable> owner(object);
             ASSERT_NE(object, nullptr);
             ASSERT_EQ(object->isA(), Nuv_TemplInfo::classIsA());
-            Nuv_TemplInfo& back = static_cast<Nuv_TemplInfo&>(*object);
-
+            const Nuv_TemplInfo& back = static_cast<const Nuv_TemplInfo&>(*object);
             if (original->getName()) {
                 EXPECT_STREQ(back.getName(), original->getName());
             } else {
@@ -526,15 +521,19 @@ TEST_F(TemplInfoTest, RoundTripsInEveryForm) {
             }
             EXPECT_EQ(back.getLanguage(), original->getLanguage());
             EXPECT_EQ(back.getPackCode(), original->getPackCode());
-            EXPECT_EQ(Access::tiIndexes(back), Access::tiIndexes(*original));
-            // The database is not stored: the owning database sets itself.
             EXPECT_EQ(back.getDb(), nullptr);
-            Access::tiSetDb(back, &db_);
-            EXPECT_EQ(back.getArgs(), original->getArgs());
-            EXPECT_EQ(back.getExternals(), original->getExternals());
-            EXPECT_EQ(back.getConnPts(), original->getConnPts());
-            EXPECT_EQ(back.getNetlist(), original->getNetlist());
-            EXPECT_EQ(back.getUseClauses(), original->getUseClauses());
+
+            // Restored into a record of the database (as the database does
+            // when it loads one), every index names the same part again.
+            std::unique_ptr<Nuv_TemplInfo> target(
+                record(&db_, "old", Nuv::LANG_VHDLAMS, static_cast<int>(argsIndex_), -1, -1, -1,
+                       static_cast<int>(netlistIndex_), -1, -1, 9));
+            bytes = saveBytes(form, &db_, [&](auto& out) { original->saveGuts(out); });
+            EXPECT_TRUE(
+                restoreBytes(form, bytes, &db_, [&](auto& in) { target->restoreGuts(in); }));
+            EXPECT_EQ(target->getDb(), &db_);
+            EXPECT_EQ(partsOf(*target), partsOf(*original));
+            EXPECT_EQ(target->getPackCode(), original->getPackCode());
         }
     }
 }
@@ -574,21 +573,26 @@ TEST_F(TemplInfoTest, CorruptFieldsFailTheStreamAndLeaveTheRecordEmpty) {
                 putInt(out, 5);
                 putInt(out, c.language);
             });
-            Nuv_TemplInfo record;
-            bool good = restoreBytes(form, bytes, &db_, [&](auto& in) { record.restoreGuts(in); });
+            // Restored over a record holding parts: a failure must not
+            // leave any of them (or anything half-read) behind.
+            std::unique_ptr<Nuv_TemplInfo> target(record(
+                &db_, "old", Nuv::LANG_VHDLAMS, static_cast<int>(argsIndex_), -1,
+                static_cast<int>(connPtsIndex_), -1, static_cast<int>(netlistIndex_), -1, -1, 9));
+            bool good = restoreBytes(form, bytes, &db_, [&](auto& in) { target->restoreGuts(in); });
             bool sound = c.index >= -1 && (c.language == 0 || c.language == 1);
             EXPECT_EQ(good, sound);
             if (sound) {
-                EXPECT_STREQ(record.getName(), "x");
-                EXPECT_EQ(record.getPackCode(), 5);
-                EXPECT_EQ(record.getLanguage(), Nuv::LANG_VHDLAMS);
-            } else {
-                EXPECT_EQ(record.getName(), nullptr);
-                EXPECT_EQ(record.getPackCode(), -1);
-                EXPECT_EQ(record.getLanguage(), Nuv::LANG_HARL);
-                EXPECT_EQ(Access::tiIndexes(record),
-                          (std::array<int, 7>{-1, -1, -1, -1, -1, -1, -1}));
+                EXPECT_STREQ(target->getName(), "x");
+                EXPECT_EQ(target->getPackCode(), 5);
+                EXPECT_EQ(target->getLanguage(), Nuv::LANG_VHDLAMS);
+                continue;
             }
+            EXPECT_EQ(target->getName(), nullptr);
+            EXPECT_EQ(target->getPackCode(), -1);
+            EXPECT_EQ(target->getLanguage(), Nuv::LANG_HARL);
+            StderrCapture capture;
+            EXPECT_EQ(partsOf(*target), std::vector<const void*>(7, nullptr));
+            EXPECT_EQ(capture.text(), "");
         }
     }
 }

@@ -1,18 +1,14 @@
-// Test support for the template information record: the constructors that
-// only the database builder may use, small builders for declarations,
-// values and lists, and saving and restoring through the four stored
+// Test support for the template information record: small builders for
+// records, declarations, values and lists (through the shared
+// Nuv_ModelTestAccess, since their constructors are reserved to the
+// database builder), and saving and restoring through the four stored
 // forms with the streams registered for a database.
-//
-// Each test program of the model layer befriends one Nuv_ModelTestAccess;
-// the functions here are prefixed so that they never meet another test
-// file's functions of the same name.
 #ifndef NUV_TESTS_MODEL_TEMPLINFOTESTSUPPORT_H
 #define NUV_TESTS_MODEL_TEMPLINFOTESTSUPPORT_H
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
@@ -22,62 +18,48 @@
 #include <utility>
 
 #include "nuv.h"
-
-class Nuv_ModelTestAccess {
-  public:
-    static Nuv_TemplInfo* tiMakeTemplInfo(const Nuv_TemplDb* db, const char* name,
-                                          Nuv::LanguageType language, int args, int externals,
-                                          int connPts, int locals, int netlist, int libs, int uses,
-                                          int packCode) {
-        return new Nuv_TemplInfo(db, name, language, args, externals, connPts, locals, netlist,
-                                 libs, uses, packCode);
-    }
-    static void tiSetDb(Nuv_TemplInfo& info, const Nuv_TemplDb* db) { info.setDb(db); }
-    static void tiSetPackCode(Nuv_TemplInfo& info, int code) { info.setPackCode(code); }
-    // Argument, external, connection point, local, netlist, library and
-    // use clause indexes, in that order.
-    static std::array<int, 7> tiIndexes(const Nuv_TemplInfo& info) {
-        return {info.argsIndex_,      info.externalsIndex_, info.connPtsIndex_,
-                info.localsIndex_,    info.netlistIndex_,   info.libraryClausesIndex_,
-                info.useClausesIndex_};
-    }
-
-    static Nuv_ParamDecl* tiNumber(const char* name) { return new Nuv_NumberParamDecl(name); }
-    static Nuv_ParamDecl* tiString(const char* name) { return new Nuv_StringParamDecl(name); }
-    static Nuv_ParamDecl* tiStruc(const char* name, Nuv_TemplDb* db, unsigned index) {
-        return new Nuv_StrucParamDecl(name, db, static_cast<int>(index));
-    }
-    static Nuv_ParamDecl* tiUnion(const char* name, Nuv_TemplDb* db, unsigned index) {
-        return new Nuv_UnionParamDecl(name, db, static_cast<int>(index));
-    }
-    // An array of `element` with the bounds given as lower, upper per
-    // dimension.
-    static Nuv_ParamDecl* tiArray(const char* name, Nuv_ParamDecl* element,
-                                  std::initializer_list<int> bounds) {
-        int n = static_cast<int>(bounds.size());
-        int* b = new int[n];
-        int i = 0;
-        for (int v : bounds) b[i++] = v;
-        return new Nuv_ArrayParamDecl(name, element, new Nuv_ArrayDefn(n / 2, b, nullptr));
-    }
-    static Nuv_CompositeDefn* tiComposite(Nuv_CompositeType type, Nuv_ParamList* fields) {
-        return new Nuv_CompositeDefn(type, fields);
-    }
-    // An enumeration definition of the one enumerator `name`.
-    static Nuv_EnumDefn* tiEnum(const char* name) {
-        char** names = new char*[1];
-        names[0] = Nuv::copyString(name, false, true);
-        return new Nuv_EnumDefn(1, names);
-    }
-    static Nuv_NPVarDecl* tiNPVar(const char* name, Nuv_TemplDb* db, unsigned index) {
-        return new Nuv_NPVarDecl(name, db, static_cast<int>(index));
-    }
-};
+#include "nuvModelTestSupport.h"
 
 namespace templinfotest {
 
 using Access = Nuv_ModelTestAccess;
 using Param = std::pair<Nuv_ParamDecl*, Nuv_Value*>;
+
+// A record as the builder makes it; the indexes are those of the
+// arguments, externals, connection points, locals, netlist, library and
+// use clauses.
+inline Nuv_TemplInfo* record(const Nuv_TemplDb* db, const char* name, Nuv::LanguageType language,
+                             int args, int externals, int connPts, int locals, int netlist,
+                             int libs, int uses, int packCode) {
+    return Access::make<Nuv_TemplInfo>(db, name, language, args, externals, connPts, locals,
+                                       netlist, libs, uses, packCode);
+}
+
+inline Nuv_ParamDecl* numberDecl(const char* name) {
+    return Access::make<Nuv_NumberParamDecl>(name);
+}
+inline Nuv_ParamDecl* stringDecl(const char* name) {
+    return Access::make<Nuv_StringParamDecl>(name);
+}
+inline Nuv_ParamDecl* strucDecl(const char* name, Nuv_TemplDb* db, unsigned index) {
+    return Access::make<Nuv_StrucParamDecl>(name, db, static_cast<int>(index));
+}
+inline Nuv_ParamDecl* unionDecl(const char* name, Nuv_TemplDb* db, unsigned index) {
+    return Access::make<Nuv_UnionParamDecl>(name, db, static_cast<int>(index));
+}
+// An array of `element` with the bounds given as lower, upper per
+// dimension.
+inline Nuv_ParamDecl* arrayDecl(const char* name, Nuv_ParamDecl* element,
+                                std::initializer_list<int> bounds) {
+    int n = static_cast<int>(bounds.size());
+    int* b = new int[n];
+    int i = 0;
+    for (int v : bounds) b[i++] = v;
+    return Access::make<Nuv_ArrayParamDecl>(name, element, new Nuv_ArrayDefn(n / 2, b, nullptr));
+}
+inline Nuv_NPVarDecl* npVarDecl(const char* name, Nuv_TemplDb* db, unsigned index) {
+    return Access::makeNPVarDecl(name, db, static_cast<int>(index));
+}
 
 // A parameter list holding the given declarations and values (a value may
 // be null).
@@ -92,7 +74,7 @@ inline Nuv_ParamList* paramList(std::initializer_list<Param> params) {
 // parameter-type table; returns its index.
 inline unsigned composite(Nuv_TemplDb& db, std::initializer_list<Param> params,
                           Nuv_CompositeType type = NUV_COMPOSITE_STRUC) {
-    return db.insertTypeDefn(Access::tiComposite(type, paramList(params)));
+    return db.insertTypeDefn(Access::makeComposite(type, paramList(params)));
 }
 
 inline Nuv_Value* num(const char* text, const char* field = nullptr) {

@@ -16,22 +16,21 @@ class TemplInfoWriteTest : public testing::Test {
     static void SetUpTestSuite() { Nuv::init(); }
 
     void SetUp() override {
-        args_ = composite(db_, {{Access::tiNumber("gain"), num("2.5")}});
+        args_ = composite(db_, {{numberDecl("gain"), num("2.5")}});
         externals_ = composite(db_, {});
-        locals_ = composite(db_, {{Access::tiNumber("x"), nullptr}});
+        locals_ = composite(db_, {{numberDecl("x"), nullptr}});
         unsigned pin = db_.insertNPVarSharable(new Nuv_NPVarTypeDefn(
             NUV_NPVAR_PIN, "electrical", nullptr, NUV_STATE_DIR_NONE, nullptr, nullptr));
         Nuv_NPVarList* pts = new Nuv_NPVarList(1);
-        pts->setNPVar(0, Access::tiNPVar("p", &db_, pin));
+        pts->setNPVar(0, npVarDecl("p", &db_, pin));
         connPts_ = db_.insertNPVarSharable(pts);
         netlist_ = netlist(db_, {"n1", "n2"});
         unsigned libs = netlist(db_, {"ieee"});
-        amp_.reset(Access::tiMakeTemplInfo(&db_, "amp", Nuv::LANG_HARL, static_cast<int>(args_),
-                                           static_cast<int>(externals_), static_cast<int>(connPts_),
-                                           static_cast<int>(locals_), static_cast<int>(netlist_),
-                                           static_cast<int>(libs), -1, 42));
-        bare_.reset(Access::tiMakeTemplInfo(&db_, "bare", Nuv::LANG_VHDLAMS, -1, -1, -1, -1, -1, -1,
-                                            -1, -1));
+        amp_.reset(record(&db_, "amp", Nuv::LANG_HARL, static_cast<int>(args_),
+                          static_cast<int>(externals_), static_cast<int>(connPts_),
+                          static_cast<int>(locals_), static_cast<int>(netlist_),
+                          static_cast<int>(libs), -1, 42));
+        bare_.reset(record(&db_, "bare", Nuv::LANG_VHDLAMS, -1, -1, -1, -1, -1, -1, -1, -1));
     }
 
     std::string ref(unsigned index, const Nuv_Sharable& defn) const {
