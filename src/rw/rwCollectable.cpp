@@ -215,6 +215,13 @@ bool readHeader(RWFile& f, RWClassID& id) {
     return f.Read(id);
 }
 
+// Deletes an object whose restore failed.  A collection deletes only its
+// container, so the items it had already restored go with it here.
+void discard(RWCollectable* p) {
+    if (RWCollection* c = dynamic_cast<RWCollection*>(p)) c->clearAndDestroy();
+    delete p;
+}
+
 // Reads one object into `obj`.  With `keep`, `obj` holds the object while
 // its contents are read, so a throw leaves it with the caller.
 template <class S>
@@ -232,11 +239,11 @@ void restore(S& s, RWCollectable*& obj, bool keep) {
     try {
         p->restoreGuts(s);
     } catch (...) {
-        delete p;
+        discard(p);
         throw;
     }
     if (!streamOk(s)) {
-        delete p;
+        discard(p);
         return;
     }
     obj = p;
