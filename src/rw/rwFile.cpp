@@ -11,7 +11,9 @@ RWFile::RWFile(const char* name, const char* mode) {
         size_t n = std::strlen(name);
         name_ = new char[n + 1];
         std::memcpy(name_, name, n + 1);
-        fp_ = std::fopen(name, mode ? mode : "rb");
+        const char* m = mode ? mode : "rb";
+        fp_ = std::fopen(name, m);
+        readOnly_ = m[0] == 'r' && !std::strchr(m, '+');
     }
 }
 
@@ -186,9 +188,18 @@ bool RWFile::IsEmpty() const {
 unsigned long long RWFile::available() const {
     if (!fp_) return 0;
     long here = std::ftell(fp_);
-    struct stat st;
-    if (here < 0 || fstat(fileno(fp_), &st) != 0 || st.st_size < here) return 0;
-    return static_cast<unsigned long long>(st.st_size - here);
+    if (here < 0) return 0;
+    // A file opened for reading only does not change its size under us; its
+    // size is looked up once.
+    long long size = readOnly_ ? knownSize_ : -1;
+    if (size < 0) {
+        struct stat st;
+        if (fstat(fileno(fp_), &st) != 0) return 0;
+        size = st.st_size;
+        if (readOnly_) knownSize_ = size;
+    }
+    if (size < here) return 0;
+    return static_cast<unsigned long long>(size - here);
 }
 
 bool RWFile::checkCount(unsigned long long count, unsigned minBytes) {

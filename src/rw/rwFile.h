@@ -100,6 +100,8 @@ private:
     FILE* fp_ = nullptr;  // owned
     char* name_ = nullptr;  // owned copy
     bool failed_ = false;
+    bool readOnly_ = false;             // opened with "r" and no "+"
+    mutable long long knownSize_ = -1;  // size of a read-only file, once known
 };
 
 #endif  // NUV_RW_FILE_H

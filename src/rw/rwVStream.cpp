@@ -241,8 +241,11 @@ unsigned long long RWvistream::available() {
 
 bool RWvistream::checkCount(unsigned long long count, unsigned minBytes) {
     if (count == 0) return true;
-    unsigned long long left = available();
     if (minBytes == 0) minBytes = 1;
+    // What the private buffer already holds is certainly in the input; only
+    // a count beyond it costs a look at the standard stream's position.
+    if (count <= (len_ - pos_) / minBytes) return true;
+    unsigned long long left = available();
     if (count > left / minBytes) {
         setstate(failbit);
         return false;
