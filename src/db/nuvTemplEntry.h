@@ -67,6 +67,14 @@ class Nuv_TemplEntry : public Nuv_NamedDbEntry {
     void restoreGuts(RWFile& f) override;
 
   private:
+    // The database rebuilds an entry in place from a key it has built
+    // first, so that nothing that can fail runs between the destruction
+    // and the construction.
+    friend class Nuv_TemplDb;
+
+    // An entry with the key `key` (built by buildKey) for `templ` (owned).
+    Nuv_TemplEntry(const RWCString& key, Nuv_TemplInfo* templ, long long mtime);
+
     // The key of `templ`, writing the warnings described above.
     static RWCString buildKey(const Nuv_TemplInfo& templ);
     // Sets both offsets from the key.  A key without its NULs (a corrupt

@@ -65,7 +65,8 @@ bool elementNumber(const Nuv_ArrayDefn* defn, const char* begin, const char* end
     int found = 0;
     const char* piece = begin;
     for (;;) {
-        const char* comma = static_cast<const char*>(std::memchr(piece, ',', end - piece));
+        const char* comma =
+            static_cast<const char*>(std::memchr(piece, ',', static_cast<size_t>(end - piece)));
         const char* pieceEnd = comma ? comma : end;
         if (found == dims || !parseIndex(piece, pieceEnd, &indexes[found])) return false;
         ++found;
@@ -108,7 +109,7 @@ const Nuv_ParamDecl* walkPath(const Nuv_ParamList* list, const char* path, const
     if (!path) return nullptr;
 
     char buf[Nuv_TemplInfo::MAX_PATH_LENGTH + 1];
-    const size_t length = std::strlen(path);
+    const size_t length = strnlen(path, sizeof buf);
     if (length > static_cast<size_t>(Nuv_TemplInfo::MAX_PATH_LENGTH)) return nullptr;
     std::memcpy(buf, path, length + 1);
 
