@@ -185,8 +185,8 @@ class Nuv_DbBuilder {
                                Nuv_ArrayDefn* array, Nuv_StateDirection dir, const char* acrossName,
                                const char* throughName);
 
-    // Ends a template block: the template `name` with the given parts
-    // (each taken over, each may be null for none) and language.
+    // Ends a template block: the template `name` (not null) with the given
+    // parts (each taken over, each may be null for none) and language.
     //
     // When the database has no template of that name, or the treatment is
     // 0 (replace): the parts are entered (arguments, externals and locals

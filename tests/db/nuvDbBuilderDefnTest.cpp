@@ -79,8 +79,8 @@ TEST_F(DbBuilderTest, ArgumentListEqualToEarlierStructureGetsItsIndex) {
 TEST_F(DbBuilderTest, EqualConnectionPointTypesListsAndNetlistsAreStoredOnce) {
     Nuv_NPVarDecl* p = builder_.createNPVar("p", NUV_NPVAR_PIN, "electrical", nullptr,
                                             NUV_STATE_DIR_NONE, "v", "i");
-    Nuv_NPVarDecl* q = builder_.createNPVar("q", NUV_NPVAR_PIN, "electrical", nullptr,
-                                            NUV_STATE_DIR_NONE, "v", "i");
+    std::unique_ptr<Nuv_NPVarDecl> q(builder_.createNPVar("q", NUV_NPVAR_PIN, "electrical", nullptr,
+                                                          NUV_STATE_DIR_NONE, "v", "i"));
     Nuv_NPVarDecl* s = builder_.createNPVar("s", NUV_NPVAR_STATE, "V", nullptr, NUV_STATE_DIR_IN,
                                             nullptr, nullptr);
     ASSERT_TRUE(p && q && s);
@@ -183,7 +183,7 @@ TEST_F(DbBuilderTest, RefDeclarationsGetTheMappedSharedIndex) {
         DeclPtr scalar(c.ref(builder_, local, "p", nullptr));
         const auto* t = dynamic_cast<const Nuv_TypeDefnParamDecl*>(scalar.get());
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->getTypeDefnIndex(), static_cast<int>(shared));
+        EXPECT_EQ(t->getTypeDefn(), &db().getTypeDefn(shared));
         EXPECT_EQ(scalar->getType(false), c.type);
         EXPECT_STREQ(scalar->getName(), "p");
 
@@ -192,7 +192,7 @@ TEST_F(DbBuilderTest, RefDeclarationsGetTheMappedSharedIndex) {
         const auto* element =
             dynamic_cast<const Nuv_TypeDefnParamDecl*>(array->asArray()->getBaseParamDecl());
         ASSERT_NE(element, nullptr);
-        EXPECT_EQ(element->getTypeDefnIndex(), static_cast<int>(shared));
+        EXPECT_EQ(element->getTypeDefn(), &db().getTypeDefn(shared));
         EXPECT_EQ(array->getType(false), c.type);
         ++local;
     }
@@ -240,8 +240,8 @@ TEST_F(DbBuilderTest, LocalIndexDefinedTwiceIsReportedAndTheFirstStays) {
     EXPECT_NE(text.find("nuvDbBuilder"), std::string::npos) << text;
     EXPECT_NE(second, first);  // still entered and returned
     DeclPtr e(builder_.createEnumParam(3, "e", nullptr));
-    EXPECT_EQ(static_cast<const Nuv_TypeDefnParamDecl*>(e.get())->getTypeDefnIndex(),
-              static_cast<int>(first));
+    EXPECT_EQ(static_cast<const Nuv_TypeDefnParamDecl*>(e.get())->getTypeDefn(),
+              &db().getTypeDefn(first));
 }
 
 // --- Declarations ------------------------------------------------------------
