@@ -80,7 +80,7 @@ void Nuv_TemplDir::init() { (void)getLibraryMap(); }
 
 void Nuv_TemplDir::setGenPolicy(Nuv::GenerationPolicy policy) { genPolicy_ = policy; }
 
-Nuv::GenerationPolicy Nuv_TemplDir::getGenPolicy() { return genPolicy_; }
+Nuv::GenerationPolicy Nuv_TemplDir::getGenPolicy() const { return genPolicy_; }
 
 void Nuv_TemplDir::setGenerator(Nuv::NuvGenerator generator) { generator_ = generator; }
 

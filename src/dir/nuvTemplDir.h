@@ -79,12 +79,14 @@ class Nuv_TemplDir {
     // The default directory, made with new on the first call (and on the
     // first call after it was destroyed).
     static const Nuv_TemplDir& getDefaultDir();
-    // Nothing; kept for the class-family initialisation.
+    // Makes sure the library map exists (it is made when the library is
+    // loaded); nothing else.
     static void init();
 
     // Connects the installed libraries, once per process: the HARL group
     // (the main library database and the HARL index), then the VHDL index.
-    // A later call does nothing once one has succeeded.  Throws RWxmsg as
+    // A later call does nothing once one has succeeded, until the directory
+    // that holds the installed libraries is destroyed.  Throws RWxmsg as
     // connectTemplDbs and readLibraryIndexFile do; then the next call
     // starts again from the main library database, and the databases
     // connected before the failure stay in the directory and the map.
@@ -95,7 +97,7 @@ class Nuv_TemplDir {
     // How eagerly template information is loaded and regenerated; levels
     // below GEN_LOAD load nothing.
     void setGenPolicy(Nuv::GenerationPolicy policy);
-    Nuv::GenerationPolicy getGenPolicy();
+    Nuv::GenerationPolicy getGenPolicy() const;
     // Which compiler regenerates template information.
     void setGenerator(Nuv::NuvGenerator generator);
     Nuv::NuvGenerator getGenerator() const;
