@@ -76,6 +76,7 @@
 
 // Template directory.
 #include "nuvTemplDir.h"
+#include "nuvTemplDirCache.h"
 
 // Template search.
 #include "nuvTemplSearchCriteria.h"
