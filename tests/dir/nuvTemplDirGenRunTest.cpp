@@ -4,6 +4,8 @@
 // notifications to the host interpreter and the generation log.
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -313,6 +315,48 @@ TEST_F(GenRun, NotificationsToTheHostInterpreter) {
         Tcl_DeleteInterp(host_);
         host_ = nullptr;
     }
+}
+
+// Tracing is read once per process: the traces are checked in a child,
+// which runs the test (set-up included) again from the start, compares what
+// it wrote to standard output and exits with 0 when it matched.
+using GenTraceDeathTest = GenTest;
+
+TEST_F(GenTraceDeathTest, TracesGoToStandardOutput) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    useGenerator(Nuv::GENERATOR_HARL);
+    harlStandIn();
+    writeText("models/amp.qsr", "source");
+    writeText(root_ + "/data/far.qsr", "source");
+    EXPECT_EXIT(
+        {
+            setenv("NUV_TRACE_GEN", "1", 1);
+            std::ostringstream captured;
+            std::streambuf* saved = std::cout.rdbuf(captured.rdbuf());
+            Nuv_TemplDir::generateTemplInfo("models/amp.qsr", false);
+            Nuv_TemplDirTestAccess::locateDataPathFile("far.qsr");
+            std::string error = generateError("nowhere/amp.qsr");
+            try {
+                Nuv_TemplDirTestAccess::locateDataPathFile("nowhere.qsr");
+            } catch (const RWxmsg&) {
+            }
+            std::cout.rdbuf(saved);
+            const std::string expected =
+                "Didn't find \"models/amp.3.qo_nuv\"\n"
+                "zurur -nuv succeeded on \"amp.qsr\" in directory \"models\"\n"
+                "Found: " +
+                root_ +
+                "/data/far.qsr\n"
+                "Didn't find \"nowhere/amp.3.qo_nuv\"\n"
+                "cannot find \"nowhere.qsr\" along the path in environment variable "
+                "\"ZARN_DATA_PATH\"\n";
+            const bool matched = captured.str() == expected;
+            if (!matched) std::cerr << "traced:\n" << captured.str() << "expected:\n" << expected;
+            fs::current_path("/");
+            fs::remove_all(root_);
+            std::exit(matched ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
