@@ -8,7 +8,6 @@
 #include <string>
 
 #include "nuv.h"
-#include "nuvTemplDirCache.h"
 
 class Nuv_TemplDirTestAccess {
   public:
