@@ -90,16 +90,16 @@ void Nuv_TemplDirCacheEntry::saveGuts(RWFile&) const { refuse(243); }
 
 // ---- Nuv_TemplDirCache ---------------------------------------------------
 
-Nuv_TemplDirCache::Nuv_TemplDirCache() : set_(INITIAL_BUCKETS) {}
+Nuv_TemplDirCache::Nuv_TemplDirCache() : entries_(INITIAL_BUCKETS) {}
 
-Nuv_TemplDirCache::~Nuv_TemplDirCache() { set_.clearAndDestroy(); }
+Nuv_TemplDirCache::~Nuv_TemplDirCache() { entries_.clearAndDestroy(); }
 
 Nuv_TemplDirCacheEntry* Nuv_TemplDirCache::find(const char* templName, const char* libName,
                                                 unsigned char kind) const {
     const Nuv_TemplDirCacheEntry key(templName, libName, kind, nullptr, nullptr,
                                      Nuv::GEN_OUT_OF_DATE,
                                      Nuv_TemplDirCacheEntry::STATUS_NOT_FOUND, nullptr);
-    return static_cast<Nuv_TemplDirCacheEntry*>(set_.find(&key));
+    return static_cast<Nuv_TemplDirCacheEntry*>(entries_.find(&key));
 }
 
 Nuv_TemplDirCacheEntry* Nuv_TemplDirCache::insert(const char* templName, const char* libName,
@@ -111,12 +111,12 @@ Nuv_TemplDirCacheEntry* Nuv_TemplDirCache::insert(const char* templName, const c
         new Nuv_TemplDirCacheEntry(templName, libName, kind, entry, db, policy, status, error);
     // The set refuses an equal key (insert gives null) and keeps the entry
     // it holds; the refused one must not leak.
-    if (set_.insert(created) != created) {
+    if (entries_.insert(created) != created) {
         delete created;
         Nuv_bombText("Insert into cache encountered duplicate.", SOURCE, 82, true);
         return nullptr;  // only when the report neither throws nor aborts
     }
-    if (set_.entries() / set_.buckets() >= MAX_LOAD) set_.resize(2 * set_.entries());
+    if (entries_.entries() / entries_.buckets() >= MAX_LOAD) entries_.resize(2 * entries_.entries());
     return created;
 }
 
@@ -124,9 +124,9 @@ void Nuv_TemplDirCache::removeAndDestroy(Nuv_TemplDirCacheEntry* entry) {
     if (entry == nullptr) return;
     // Only an entry this cache holds is destroyed: a key equal to one of
     // them but a different object stays the caller's.
-    if (set_.find(entry) != entry) return;
-    set_.remove(entry);
+    if (entries_.find(entry) != entry) return;
+    entries_.remove(entry);
     delete entry;
 }
 
-void Nuv_TemplDirCache::clearAndDestroy() { set_.clearAndDestroy(); }
+void Nuv_TemplDirCache::clearAndDestroy() { entries_.clearAndDestroy(); }

@@ -15,7 +15,10 @@
 // (newSpecies and the default constructor it uses), stored or restored
 // throws RWxmsg "Unexpected call to nuvTemplDirCache, line N".
 //
-// The cache owns its entries.  One thread; nothing is locked.
+// The directory makes one cache per directory and destroys it with the
+// directory; its lookups (nuvTemplDirLookup.cpp) fill and clear it.  The
+// cache owns its entries: destroying it destroys them.  One thread;
+// nothing is locked.
 #ifndef NUV_DIR_TEMPLDIRCACHE_H
 #define NUV_DIR_TEMPLDIRCACHE_H
 
@@ -121,11 +124,14 @@ class Nuv_TemplDirCache {
     // Destroys every entry.
     void clearAndDestroy();
 
-    size_t entries() const { return set_.entries(); }
-    size_t buckets() const { return set_.buckets(); }
+    size_t entries() const { return entries_.entries(); }
+    size_t buckets() const { return entries_.buckets(); }
 
   private:
-    RWSet set_;  // of Nuv_TemplDirCacheEntry; owned
+    friend class Nuv_TemplDir;
+    friend class Nuv_TemplDirTestAccess;  // unit tests
+
+    RWSet entries_;  // of Nuv_TemplDirCacheEntry; owned
 };
 
 #endif  // NUV_DIR_TEMPLDIRCACHE_H
