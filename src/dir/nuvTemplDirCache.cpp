@@ -97,8 +97,8 @@ Nuv_TemplDirCache::~Nuv_TemplDirCache() { entries_.clearAndDestroy(); }
 Nuv_TemplDirCacheEntry* Nuv_TemplDirCache::find(const char* templName, const char* libName,
                                                 unsigned char kind) const {
     const Nuv_TemplDirCacheEntry key(templName, libName, kind, nullptr, nullptr,
-                                     Nuv::GEN_OUT_OF_DATE,
-                                     Nuv_TemplDirCacheEntry::STATUS_NOT_FOUND, nullptr);
+                                     Nuv::GEN_OUT_OF_DATE, Nuv_TemplDirCacheEntry::STATUS_NOT_FOUND,
+                                     nullptr);
     return static_cast<Nuv_TemplDirCacheEntry*>(entries_.find(&key));
 }
 
@@ -116,7 +116,8 @@ Nuv_TemplDirCacheEntry* Nuv_TemplDirCache::insert(const char* templName, const c
         Nuv_bombText("Insert into cache encountered duplicate.", SOURCE, 82, true);
         return nullptr;  // only when the report neither throws nor aborts
     }
-    if (entries_.entries() / entries_.buckets() >= MAX_LOAD) entries_.resize(2 * entries_.entries());
+    if (entries_.entries() / entries_.buckets() >= MAX_LOAD)
+        entries_.resize(2 * entries_.entries());
     return created;
 }
 

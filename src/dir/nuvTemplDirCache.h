@@ -114,8 +114,8 @@ class Nuv_TemplDirCache {
     // encountered duplicate."); the new entry is then destroyed and the
     // cache stays as it was.  When the entries reach three per bucket the
     // set is given twice as many buckets as entries.
-    Nuv_TemplDirCacheEntry* insert(const char* templName, const char* libName,
-                                   unsigned char kind, Nuv_TemplEntry* entry, Nuv_TemplDb* db,
+    Nuv_TemplDirCacheEntry* insert(const char* templName, const char* libName, unsigned char kind,
+                                   Nuv_TemplEntry* entry, Nuv_TemplDb* db,
                                    Nuv::GenerationPolicy policy,
                                    Nuv_TemplDirCacheEntry::Status status, RWxmsg* error);
 

@@ -91,9 +91,8 @@ Nuv_TemplInfo* templOf(Nuv_TemplDb* db, Nuv_TemplEntry* entry) {
  *	library and source files, for either with a policy other than 2, for
  *	a library that is not loaded, and for every failure to load.
  */
-Nuv_TemplInfo* Nuv_TemplDir::findTempl(const char* templName, bool notify,
-                                       const char* libraryName, const char* sourceFileNames,
-                                       Nuv::LookupPolicy policy) {
+Nuv_TemplInfo* Nuv_TemplDir::findTempl(const char* templName, bool notify, const char* libraryName,
+                                       const char* sourceFileNames, Nuv::LookupPolicy policy) {
     if (libraryName != nullptr && sourceFileNames != nullptr) {
         throw RWxmsg("More than one lookup argument specified ...");
     }
@@ -135,8 +134,7 @@ Nuv_TemplInfo* Nuv_TemplDir::findTempl(const char* templName, bool notify,
 // The same lookup: it may load libraries and sources into the directory,
 // which a caller holding the directory const may ask for.
 const Nuv_TemplInfo* Nuv_TemplDir::findTempl(const char* templName, bool notify,
-                                             const char* libraryName,
-                                             const char* sourceFileNames,
+                                             const char* libraryName, const char* sourceFileNames,
                                              Nuv::LookupPolicy policy) const {
     return const_cast<Nuv_TemplDir*>(this)->findTempl(templName, notify, libraryName,
                                                       sourceFileNames, policy);
@@ -148,9 +146,9 @@ const Nuv_TemplInfo* Nuv_TemplDir::findTempl(const char* templName, bool notify,
  *	Finds the entry of `templName`, folded by Nuv::toLowerTemplName,
  *	in the library `library` or, when `library` is null, in `*db`.  A
  *	library lookup is answered from the cache when an entry made under
- *	at least the current generation policy remembers it; a stale entry
- *	is destroyed.  Otherwise the library's database (library map) is
- *	asked.
+ *	at least the current generation policy remembers it and the library
+ *	map still names the entry's database; a stale entry is destroyed.
+ *	Otherwise the library's database (library map) is asked.
  *
  * Results:
  *	The entry, with `*db` set to the database that holds it, or null.
@@ -169,7 +167,15 @@ Nuv_TemplEntry* Nuv_TemplDir::findInLibrary(const char* templName, const char* l
     if (library != nullptr) {
         if (Nuv_TemplDirCacheEntry* cached =
                 cache_->find(key.value(), library, Nuv_TemplDirCacheEntry::KIND_LOOKUP)) {
-            if (cached->getGenPolicy() >= genPolicy_) {
+            // An entry is used only while the library map still names its
+            // database: a database that left its directory is forgotten
+            // by the map, and its entries must not be handed out.
+            bool current = true;
+            if (cached->getStatus() == Nuv_TemplDirCacheEntry::STATUS_FOUND) {
+                LibraryMap::const_iterator named = getLibraryMap().find(library);
+                current = named != getLibraryMap().end() && named->second == cached->getDb();
+            }
+            if (current && cached->getGenPolicy() >= genPolicy_) {
                 switch (cached->getStatus()) {
                     case Nuv_TemplDirCacheEntry::STATUS_FOUND:
                         *db = cached->getDb();
@@ -181,11 +187,15 @@ Nuv_TemplEntry* Nuv_TemplDir::findInLibrary(const char* templName, const char* l
                         return nullptr;
                 }
             }
-            // Made under a lower policy: the library may have changed
-            // since, so ask it again.
+            // Made under a lower policy (the library may have changed
+            // since) or for a database that is gone: ask again.
             cache_->removeAndDestroy(cached);
         }
-        if (*db == nullptr) *db = getLibraryMap()[library];
+        if (*db == nullptr) {
+            // find, not operator[]: an unknown name leaves no null entry.
+            LibraryMap::const_iterator named = getLibraryMap().find(library);
+            if (named != getLibraryMap().end()) *db = named->second;
+        }
     }
 
     if (*db == nullptr) {
@@ -314,7 +324,8 @@ const Nuv_TemplDb* Nuv_TemplDir::getTemplsInFile(const char* fileName) const {
     Nuv_TemplDir& self = *const_cast<Nuv_TemplDir*>(this);
     const std::string path = locateDataPathFile(fileName);
 
-    Nuv_TemplDb* db = getLibraryMap()[path];
+    LibraryMap::const_iterator named = getLibraryMap().find(path);
+    Nuv_TemplDb* db = named != getLibraryMap().end() ? named->second : nullptr;
     if (db == nullptr) {
         db = new Nuv_TemplDb;
         try {

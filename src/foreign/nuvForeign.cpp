@@ -29,8 +29,8 @@ class Flattener {
   public:
     enum Result {
         FLAT_OK,
-        FLAT_REFUSED,  // a value kind that has no numbers
-        FLAT_FULL,     // the array is full
+        FLAT_REFUSED,       // a value kind that has no numbers
+        FLAT_FULL,          // the array is full
         FLAT_NO_CONVERSION  // a string value without a conversion function
     };
 
@@ -81,8 +81,7 @@ class Flattener {
     // read it by is refused.
     Result flattenComposite(const Nuv_ParamDecl* decl, const Nuv_CompositeValue* value) {
         const Nuv_CompositeParamDecl* compositeDecl = decl ? decl->asComposite() : nullptr;
-        const Nuv_CompositeDefn* defn =
-            compositeDecl ? compositeDecl->getCompositeDefn() : nullptr;
+        const Nuv_CompositeDefn* defn = compositeDecl ? compositeDecl->getCompositeDefn() : nullptr;
         const Nuv_ParamList* members = defn ? defn->getFields() : nullptr;
         if (members == nullptr) return FLAT_REFUSED;
 
@@ -113,8 +112,7 @@ extern "C" char* nuvForeign(const char* componentName, const char* argumentName,
                             int capacity, int* count, double (*convertString)(const char*)) {
     if (count == nullptr) return message(INVALID_ARGUMENTS);
     *count = 0;
-    if (componentName == nullptr || argumentName == nullptr || values == nullptr ||
-        capacity < 0) {
+    if (componentName == nullptr || argumentName == nullptr || values == nullptr || capacity < 0) {
         return message(INVALID_ARGUMENTS);
     }
 

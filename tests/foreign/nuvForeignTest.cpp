@@ -18,7 +18,7 @@ namespace {
 
 // The component of the installed main library, one argument per case.
 const char kComponent[] =
-    "(17)\n"
+    "(16)\n"
     "number n = # 2.5\n"
     "number u = # undef\n"
     "number i = # inf\n"
@@ -155,10 +155,10 @@ TEST_F(NuvForeignTest, RefusedKindsKeepTheNumbersWrittenBefore) {
         std::vector<double> expected;
     };
     const Case cases[] = {
-        {"r", {}},               // a real value
-        {"nodefault", {}},       // no value at all
-        {"ra", {2.0}},           // the count, then a real entry
-        {"mixed", {2.0, 5.0}},   // a number entry, then a real one
+        {"r", {}},              // a real value
+        {"nodefault", {}},      // no value at all
+        {"ra", {2.0}},          // the count, then a real entry
+        {"mixed", {2.0, 5.0}},  // a number entry, then a real one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);

@@ -75,8 +75,9 @@ inline Nuv_TemplDb* readInto(Nuv_TemplDir& dir, const std::string& text, Nuv_Tem
 }
 
 // Saves the templates of `text` as the database file `path` in the form of
-// the installed libraries (RWFile).
+// the installed libraries (RWFile), creating the directories on the way.
 inline void saveDbFile(const std::string& text, const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     Nuv_TemplDir scratch;
     Nuv_TemplDb* db = readInto(scratch, text);
     ASSERT_NE(db, nullptr);
