@@ -25,8 +25,6 @@ static const char* const kMainLibraryDb = "lib/corvane.qo_nuv_bi";
 static const char* const kHarlIndex = "lib/index.qo_harl_libraries";
 static const char* const kVhdlIndex = "lib/index.qo_vhdl_libraries";
 
-constexpr char Nuv_TemplDir::INSTALLED_LIBRARY_SOURCE[];
-
 Nuv_TemplDir* Nuv_TemplDir::s_dir_p = nullptr;
 Nuv::ApplicationMode Nuv_TemplDir::s_appMode = Nuv::APPMODE_DEFAULT;
 std::ostream* Nuv_TemplDir::s_genInfoLog_p = nullptr;
