@@ -52,6 +52,20 @@ class Nuv_TemplDirTestAccess {
         Nuv_TemplDir::s_defaultsConnected = connected;
     }
     static const Nuv_TemplDirCache* cache(const Nuv_TemplDir& dir) { return dir.cache_; }
+
+    // Generating and loading template information.
+    static void loadSourceFiles(Nuv_TemplDir& dir, const char* sourceList, bool notify,
+                                Nuv_TemplDb* db) {
+        Nuv_TemplDir::loadSourceFiles(dir, sourceList, notify, db);
+    }
+    static void loadAsciiFiles(Nuv_TemplDir& dir, const char* fileList, Nuv_TemplDb* db) {
+        Nuv_TemplDir::loadAsciiFiles(dir, fileList, db);
+    }
+    static std::string locateDataPathFile(const char* name) {
+        return Nuv_TemplDir::locateDataPathFile(name);
+    }
+    // The entries of the directory's lookup cache.
+    static RWSet& cacheEntries(Nuv_TemplDir& dir) { return dir.cache_->entries_; }
 };
 
 #endif  // NUV_TESTS_TEMPLDIRTESTACCESS_H
