@@ -11,11 +11,11 @@
 // 3. For each form, in a fresh process (so that resident memory is that
 //    of the reading database alone): connects to the file, reads one
 //    template and then its arguments, then loads everything; reports the
-//    times and the resident memory (VmRSS) before connecting, after
-//    connecting and after loading everything.
+//    times (the least of five rounds) and the resident memory (VmRSS)
+//    before connecting, after connecting and after loading everything.
 // 4. Saves databases of 25,000, 50,000 and 100,000 templates in the binary
-//    form and reports the time per template: saving is one pass, so it
-//    must stay flat.
+//    form (the least of three saves each) and reports the time per
+//    template: saving is one pass, so it must stay flat.
 //
 // Goals: connecting costs at most 5% of loading everything, and memory
 // after connecting is at most 10% of memory after loading everything.
@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -140,30 +141,40 @@ const Nuv::FileFormat kForms[] = {Nuv::FILE_RWFILE, Nuv::FILE_BINARY, Nuv::FILE_
 const char* const kFormNames[] = {"", "rwfile", "binary", "endian", "portable"};
 
 // Measures connecting to `path` in a fresh process (run as
-// "dbfile_bench --measure path form count") and prints one line.
+// "dbfile_bench --measure path form count") and prints one line.  Memory
+// is taken on the first round, in a heap that has held nothing else; the
+// times are the least of kRounds rounds, since the machine may be shared.
+const int kRounds = 5;
+
 int measure(const char* path, int form, int count) {
     Nuv::init();
-    long rssBefore = vmRssKb();
-    Clock::time_point t0 = Clock::now();
-    Nuv_TemplDb db;
-    db.connectDb(path, static_cast<Nuv::FileFormat>(form));
-    Clock::time_point t1 = Clock::now();
-    long rssConnected = vmRssKb();
-    const Nuv_TemplInfo* first = db.findTempl(templName(count / 2).c_str());
-    Clock::time_point t2 = Clock::now();
-    const Nuv_Value* value = nullptr;
-    if (!first || !first->findSimpleArg("gain", &value) || !value) {
-        std::fprintf(stderr, "template not found\n");
-        return 1;
+    long rssBefore = vmRssKb(), rssConnected = 0, rssLoaded = 0;
+    double connect = 1e9, first = 1e9, args = 1e9, load = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        Clock::time_point t0 = Clock::now();
+        std::unique_ptr<Nuv_TemplDb> db(new Nuv_TemplDb);
+        db->connectDb(path, static_cast<Nuv::FileFormat>(form));
+        Clock::time_point t1 = Clock::now();
+        if (round == 0) rssConnected = vmRssKb();
+        const Nuv_TemplInfo* templ = db->findTempl(templName(count / 2).c_str());
+        Clock::time_point t2 = Clock::now();
+        const Nuv_Value* value = nullptr;
+        if (!templ || !templ->findSimpleArg("gain", &value) || !value) {
+            std::fprintf(stderr, "template not found\n");
+            return 1;
+        }
+        Clock::time_point t3 = Clock::now();
+        db->loadAllData();
+        Clock::time_point t4 = Clock::now();
+        if (round == 0) rssLoaded = vmRssKb();
+        connect = std::min(connect, seconds(t0, t1));
+        first = std::min(first, seconds(t1, t2));
+        args = std::min(args, seconds(t2, t3));
+        load = std::min(load, seconds(t3, t4));
     }
-    Clock::time_point t3 = Clock::now();
-    db.loadAllData();
-    Clock::time_point t4 = Clock::now();
-    long rssLoaded = vmRssKb();
     std::printf("%-9s %10.4f %10.6f %10.4f %9.3f %8.1f%% %9ld %9ld %9ld %8.1f%% %8.1f%%\n",
-                kFormNames[form], seconds(t0, t1), seconds(t1, t2), seconds(t2, t3),
-                seconds(t3, t4), 100.0 * seconds(t0, t1) / seconds(t3, t4), rssBefore, rssConnected,
-                rssLoaded, 100.0 * rssConnected / rssLoaded,
+                kFormNames[form], connect, first, args, load, 100.0 * connect / load, rssBefore,
+                rssConnected, rssLoaded, 100.0 * rssConnected / rssLoaded,
                 100.0 * (rssConnected - rssBefore) / (rssLoaded - rssBefore));
     return 0;
 }
@@ -232,12 +243,15 @@ int main(int argc, char** argv) {
         Nuv_DbBuilder builder(templDir, Nuv::DUP_THROW);
         for (int i = 0; i < n; ++i) addTemplate(builder, i);
         const std::string path = base + ".grow";
+        double best = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            Clock::time_point s0 = Clock::now();
+            builder.getDatabase()->saveDb(path.c_str(), Nuv::FILE_BINARY);
+            best = std::min(best, seconds(s0, Clock::now()));
+        }
+        std::printf("%10d %10.3f %16.2f\n", n, best, 1e6 * best / n);
         std::remove(path.c_str());
-        Clock::time_point s0 = Clock::now();
-        builder.getDatabase()->saveDb(path.c_str(), Nuv::FILE_BINARY);
-        Clock::time_point s1 = Clock::now();
-        std::printf("%10d %10.3f %16.2f\n", n, seconds(s0, s1), 1e6 * seconds(s0, s1) / n);
-        std::remove(path.c_str());
+        std::remove((path + ".bak").c_str());
     }
 
     for (Nuv::FileFormat form : kForms) {

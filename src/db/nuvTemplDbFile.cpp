@@ -39,6 +39,11 @@ const size_t MAX_SAVE_PATH = 1019;
 
 std::string errorText(int error) { return std::strerror(error); }
 
+// The error number of a failure that has just been seen.  A failure that
+// the system did not cause (a position beyond what the file can hold)
+// leaves errno 0; it is reported as an I/O error rather than "Success".
+int failureErrno() { return errno ? errno : EIO; }
+
 std::string quoted(const char* path) { return std::string("\"") + path + "\""; }
 
 bool isKnownForm(int format) { return format >= Nuv::FILE_RWFILE && format <= Nuv::FILE_PORTABLE; }
@@ -160,26 +165,12 @@ void Nuv_TemplDb::restoreDb(S& s) {
                      " does not match supported version of " + std::to_string(FORMAT_VERSION));
     }
 
-    // The entries, with positions and keys but no records.  The index has
-    // made sure they are named entries; the template operations take them
-    // for template entries, so nothing else may stay.
+    // The entries, with positions and keys but no records.  The template
+    // operations take them for template entries, so the index accepts
+    // nothing else.
+    templIndex_->setEntryClass(NUV_CLASSID_TEMPLENTRY);
     templIndex_->restoreGuts(s);
     if (!good(s)) return;
-    struct Check {
-        bool ok = true;
-    } check;
-    templIndex_->apply(
-        [](Nuv_DbEntry* entry, void* data) {
-            if (!entry || entry->isA() != NUV_CLASSID_TEMPLENTRY)
-                static_cast<Check*>(data)->ok = false;
-        },
-        &check);
-    if (!check.ok) {
-        templIndex_->setCollection(nullptr);
-        throw RWxmsg(
-            "Corrupt database: the template index holds an entry that is not a template "
-            "entry");
-    }
 
     // The three holders, with the positions of their tables; the tables
     // themselves are read on first use.
@@ -371,15 +362,18 @@ void Nuv_TemplDb::writeDbFile(const char* path, Nuv::FileFormat format, bool* cr
             throw RWxmsg("Bad rwfile open on " + quoted(path) + ": " + errorText(errno));
         }
         *created = true;
+        errno = 0;
         saveGuts(f);
         // The data must be on disk before anybody renames the file into place.
-        if (!f.good() || !f.Sync()) {
-            int error = errno;
+        bool written = f.good() && f.Sync();
+        if (!written) {
+            int error = failureErrno();
             f.Close();
             throw RWxmsg("Rwfile write failed on " + quoted(path) + ": " + errorText(error));
         }
         if (!f.Close()) {
-            throw RWxmsg("Rwfile write failed on " + quoted(path) + ": " + errorText(errno));
+            throw RWxmsg("Rwfile write failed on " + quoted(path) + ": " +
+                         errorText(failureErrno()));
         }
         return;
     }
@@ -400,16 +394,17 @@ void Nuv_TemplDb::writeDbFile(const char* path, Nuv::FileFormat format, bool* cr
         kind = NUV_RWSTREAM_PORTABLE_OUT;
     }
     int error = 0;
+    errno = 0;
     {
         Registration registration(vs.get(), kind, const_cast<Nuv_TemplDb*>(this));
         saveGuts(*vs);
         vs->flush();  // through the file buffer to the system
-        if (!vs->good()) error = errno;
+        if (!vs->good()) error = failureErrno();
     }
     vs.reset();
     if (!error) {
         ofs.close();
-        if (ofs.fail()) error = errno;
+        if (ofs.fail()) error = failureErrno();
     }
     if (!error) error = syncPath(path, false);
     if (error) {
