@@ -64,7 +64,8 @@ struct ResolverInstaller {
 };
 const ResolverInstaller s_resolverInstaller;
 
-// The record of `entry` in `db`, or null for no entry.
+// The record of `entry` in `db`, or null for no entry.  Callers find the
+// entry first: the lookup that finds it also sets `db`.
 Nuv_TemplInfo* templOf(Nuv_TemplDb* db, Nuv_TemplEntry* entry) {
     return entry ? &db->getTempl(*entry) : nullptr;
 }
@@ -126,7 +127,8 @@ Nuv_TemplInfo* Nuv_TemplDir::findTempl(const char* templName, bool notify, const
 
     if (policy == Nuv::LOOKUP_LIBRARIES || policy == Nuv::LOOKUP_WORK_LIBRARIES) {
         Nuv_TemplDb* db = nullptr;
-        return templOf(db, findInDefaultDbs(templName, &db));
+        Nuv_TemplEntry* entry = findInDefaultDbs(templName, &db);
+        return templOf(db, entry);
     }
     return nullptr;
 }
@@ -364,7 +366,8 @@ const Nuv_TemplInfo* Nuv_TemplDir::getRootTemplInFile(const char* fileName) cons
     Nuv_TemplDb* db = const_cast<Nuv_TemplDb*>(getTemplsInFile(fileName));
     Nuv_DString rootName;
     Nuv::getRootTemplName(fileName, &rootName);
-    return templOf(db, findInLibrary(rootName.value(), nullptr, &db));
+    Nuv_TemplEntry* entry = findInLibrary(rootName.value(), nullptr, &db);
+    return templOf(db, entry);
 }
 
 /*
@@ -397,7 +400,8 @@ void Nuv_TemplDir::loadInfo(const char* sourceFileNames, const char* libraryName
  */
 const Nuv_TemplInfo* Nuv_TemplDir::getHarlHeaderInfo() const {
     Nuv_TemplDb* db = nullptr;
-    return templOf(db, findInDefaultDbs(HARL_HEADER_TEMPL, &db));
+    Nuv_TemplEntry* entry = findInDefaultDbs(HARL_HEADER_TEMPL, &db);
+    return templOf(db, entry);
 }
 
 /*
