@@ -89,4 +89,7 @@
 #include "nuvTemplSearchMatchParamValue.h"
 #include "nuvTemplSearchMatchParamRange.h"
 
+// Host value entry.
+#include "nuvForeign.h"
+
 #endif  // NUV_NUV_H
