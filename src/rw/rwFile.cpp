@@ -31,10 +31,21 @@ void RWFile::ClearError() {
     if (fp_) std::clearerr(fp_);
 }
 
+// A file object is used from one thread at a time, so the stdio lock
+// taken by every read and write is pure cost where the C library offers
+// the unlocked forms.
+#ifdef __GLIBC__
+#define RW_FREAD fread_unlocked
+#define RW_FWRITE fwrite_unlocked
+#else
+#define RW_FREAD std::fread
+#define RW_FWRITE std::fwrite
+#endif
+
 bool RWFile::readBytes(void* p, size_t n) {
     if (!fp_ || Error()) return false;
     if (n == 0) return true;
-    if (std::fread(p, 1, n, fp_) != n) {
+    if (RW_FREAD(p, 1, n, fp_) != n) {
         failed_ = true;
         return false;
     }
@@ -44,7 +55,7 @@ bool RWFile::readBytes(void* p, size_t n) {
 bool RWFile::writeBytes(const void* p, size_t n) {
     if (!fp_ || Error()) return false;
     if (n == 0) return true;
-    if (std::fwrite(p, 1, n, fp_) != n) {
+    if (RW_FWRITE(p, 1, n, fp_) != n) {
         failed_ = true;
         return false;
     }
