@@ -25,10 +25,11 @@
 // read from the file the first time it is asked for, and every record
 // handed out names this database as its database (Nuv_TemplInfo::getDb).
 //
-// The database file (connecting, saving, loading everything, the stored
-// form and the text dump) is defined in nuvTemplDbFile.cpp;
-// docs/database-file.md describes the file layout.  Searches by criteria
-// build on the entry walk.
+// The template operations are defined in nuvTemplDbTempl.cpp, the shared
+// tables in nuvTemplDb.cpp, the database file (connecting, saving,
+// loading everything, the stored form and the text dump) in
+// nuvTemplDbFile.cpp (docs/database-file.md describes the file layout),
+// and searches by criteria in nuvTemplDbSearch.cpp.
 //
 // Comparison is by identity: two databases are equal only when they are the
 // same object.
@@ -54,6 +55,7 @@ class Nuv_OutputFormat;
 class Nuv_TemplDir;
 class Nuv_TemplEntry;
 class Nuv_TemplInfo;
+class Nuv_TemplSearchCriteria;
 
 class Nuv_TemplDb : public Nuv_RWCollectable {
     NUV_DECLARE_COLLECTABLE(Nuv_TemplDb)
@@ -156,6 +158,14 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
     // expression against the whole name; any other type is an internal
     // error, thrown.
     Nuv_NameList* findTempls(const char* pattern, Nuv::PatternType type) const;
+    // The names of the templates that `criteria` accepts, in index order,
+    // in a new list owned by the caller; null when none is accepted.  The
+    // entries are walked with Nuv_TemplSearchCriteria::templSearchFunc:
+    // criteria on name, part type and libraries read no record, criteria
+    // on the template read the records they test (nuvTemplDbSearch.cpp).
+    // An RWxmsg thrown by the criteria (a record that cannot be read)
+    // passes through and nothing is returned.
+    Nuv_NameList* findTempls(const Nuv_TemplSearchCriteria& criteria) const;
 
     // --- Database files ---
     //
@@ -165,19 +175,17 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
     // in double quotes and end with the system's error text where there is
     // one.
 
-    // Connects this database, which should be empty, to the database file
-    // `path` of form `format`: reads the format version, the template index
-    // (entries with positions, no records) and the three table holders (no
-    // tables), replacing whatever the database held.  Records and tables
-    // are read from the file on first use while the database stays
-    // connected; the file stays open until the database is saved or
-    // destroyed.  Throws RWxmsg when the database is connected already, when
-    // the file cannot be opened or read, when its version is not 5, and when
+    // Connects this database, which must be empty and unconnected, to the
+    // database file `path` of form `format`: reads the format version, the
+    // template index (entries with positions, no records) and the three
+    // table holders (no tables).  Records and tables are read from the file
+    // on first use while the database stays connected; the file stays open
+    // until the database is saved or destroyed.  Throws RWxmsg when the
+    // file cannot be opened or read, when its version is not 5, and when
     // it is damaged (an object of an unexpected class, an impossible count
-    // or position); the database is then empty and unconnected.  Damage
-    // further in is found when the damaged object is first read, and thrown
-    // then.  A form outside 1 to 4 is reported as "Unknown file format <n>"
-    // (not thrown) and leaves the database unconnected.
+    // or position); the database must then not be used.  A form outside 1
+    // to 4 is reported as "Unknown file format <n>" (not thrown) and leaves
+    // the database unconnected.
     void connectDb(const char* path, Nuv::FileFormat format);
     // Saves the whole database under `path` without ever leaving a partial
     // file there: loads everything, lets go of the source, writes
@@ -191,10 +199,9 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
     // line ""<path>" still exists" goes to standard error and the new
     // file keeps its .new name.  The database stays usable, in memory.
     void saveDb(const char* path, Nuv::FileFormat format) const;
-    // Writes the whole database to `path` in form `format` and syncs it to
-    // disk.  Every record and table is read before `path` is opened, so a
-    // connected database may write over its own file (it stays connected).
-    // Throws RWxmsg when the file cannot be opened or written.  A form outside 1 to 4 is
+    // Writes the whole database to `path` in form `format` (loading every
+    // record and table first) and flushes it to disk.  Throws RWxmsg when
+    // the file cannot be opened or written.  A form outside 1 to 4 is
     // reported as "Unknown file format <n>" (not thrown) and writes
     // nothing.
     void writeToFile(const char* path, Nuv::FileFormat format) const;
@@ -261,9 +268,9 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
 
   private:
     friend class Nuv_TemplDir;
-    friend class Nuv_TemplDbTest;       // unit tests reach the source fields
-    friend class Nuv_TemplDbTemplTest;  // unit tests reach the template index
-    friend class Nuv_TemplDbFileTest;   // and the holders of a connected database
+    friend class Nuv_TemplDbTest;          // unit tests reach the source fields
+    friend class Nuv_TemplDbFileTest;      // and the holders of a connected database
+    friend class Nuv_TemplDbTemplTest;     // unit tests reach the template index
 
     // Called by the template directory when it takes the database in.
     void setTemplDir(Nuv_TemplDir* dir) { templDir_ = dir; }

@@ -1,56 +1,60 @@
 #include "rwBStream.h"
 
+#include <cstdint>
 #include <cstring>
-
-#include "rwEStream.h"
 
 RWbostream::RWbostream(std::ostream& os) : RWvostream(os.rdbuf()) {}
 RWbostream::RWbostream(std::streambuf* sb) : RWvostream(sb) {}
 RWbostream::~RWbostream() = default;
 
-// Puts the low `width` bytes of `v` into `out` in little-endian order, or
-// big-endian when `big` is set.
-static inline void encode(unsigned long long v, int width, bool big, unsigned char* out) {
-    for (int i = 0; i < width; ++i) {
-        unsigned char b = static_cast<unsigned char>(v >> (8 * i));
-        out[big ? width - 1 - i : i] = b;
-    }
-}
-
-static inline unsigned long long decode(const unsigned char* in, int width, bool big) {
-    unsigned long long v = 0;
-    for (int i = 0; i < width; ++i) {
-        unsigned long long b = in[big ? width - 1 - i : i];
-        v |= b << (8 * i);
-    }
-    return v;
-}
-
-// The byte order a binary stream writes in: the host's, or the other one
-// when it swaps.
-static inline bool writesBigEndian(bool swap) { return rwHostIsLittleEndian() == swap; }
+// A value of one width in the host's byte order, or in the other order
+// when `swap` is set.  Each width is copied with a constant size, so the
+// copies compile to plain moves.
+static inline uint8_t toOrder(uint8_t x, bool) { return x; }
+static inline uint16_t toOrder(uint16_t x, bool swap) { return swap ? __builtin_bswap16(x) : x; }
+static inline uint32_t toOrder(uint32_t x, bool swap) { return swap ? __builtin_bswap32(x) : x; }
+static inline uint64_t toOrder(uint64_t x, bool swap) { return swap ? __builtin_bswap64(x) : x; }
 
 void RWbostream::putInteger(long long v, int width, bool) {
     if (!good()) return;
-    unsigned char b[8];
-    encode(static_cast<unsigned long long>(v), width, writesBigEndian(swap_), b);
-    writeRaw(b, static_cast<size_t>(width));
+    switch (width) {
+        case 1: {
+            uint8_t x = static_cast<uint8_t>(v);
+            writeRaw(&x, 1);
+            break;
+        }
+        case 2: {
+            uint16_t x = toOrder(static_cast<uint16_t>(v), swap_);
+            writeRaw(&x, 2);
+            break;
+        }
+        case 4: {
+            uint32_t x = toOrder(static_cast<uint32_t>(v), swap_);
+            writeRaw(&x, 4);
+            break;
+        }
+        default: {
+            uint64_t x = toOrder(static_cast<uint64_t>(v), swap_);
+            writeRaw(&x, 8);
+            break;
+        }
+    }
 }
 
 void RWbostream::putReal(double v, int width) {
     if (!good()) return;
-    unsigned long long bits;
     if (width == 4) {
         float f = static_cast<float>(v);
-        unsigned int u;
-        std::memcpy(&u, &f, 4);
-        bits = u;
+        uint32_t x;
+        std::memcpy(&x, &f, 4);
+        x = toOrder(x, swap_);
+        writeRaw(&x, 4);
     } else {
-        std::memcpy(&bits, &v, 8);
+        uint64_t x;
+        std::memcpy(&x, &v, 8);
+        x = toOrder(x, swap_);
+        writeRaw(&x, 8);
     }
-    unsigned char b[8];
-    encode(bits, width, writesBigEndian(swap_), b);
-    writeRaw(b, static_cast<size_t>(width));
 }
 
 void RWbostream::putChars(const char* p, size_t n) {
@@ -66,35 +70,56 @@ RWbistream::RWbistream(std::streambuf* sb) : RWvistream(sb) {}
 RWbistream::~RWbistream() = default;
 
 bool RWbistream::getInteger(long long& v, int width, bool isSigned) {
-    unsigned char b[8];
-    if (!readRaw(b, static_cast<size_t>(width))) return false;
-    unsigned long long u = decode(b, width, writesBigEndian(swap_));
-    if (isSigned && width < 8 && (u >> (8 * width - 1)) & 1) {
-        u |= ~0ULL << (8 * width);  // sign-extend
+    switch (width) {
+        case 1: {
+            uint8_t x;
+            if (!readRaw(&x, 1)) return false;
+            v = isSigned ? static_cast<int8_t>(x) : x;
+            return true;
+        }
+        case 2: {
+            uint16_t x;
+            if (!readRaw(&x, 2)) return false;
+            x = toOrder(x, swap_);
+            v = isSigned ? static_cast<int16_t>(x) : x;
+            return true;
+        }
+        case 4: {
+            uint32_t x;
+            if (!readRaw(&x, 4)) return false;
+            x = toOrder(x, swap_);
+            v = isSigned ? static_cast<long long>(static_cast<int32_t>(x)) : x;
+            return true;
+        }
+        default: {
+            uint64_t x;
+            if (!readRaw(&x, 8)) return false;
+            v = static_cast<long long>(toOrder(x, swap_));
+            return true;
+        }
     }
-    v = static_cast<long long>(u);
-    return true;
 }
 
 bool RWbistream::getReal(double& v, int width) {
-    unsigned char b[8];
-    if (!readRaw(b, static_cast<size_t>(width))) return false;
-    unsigned long long bits = decode(b, width, writesBigEndian(swap_));
     if (width == 4) {
-        unsigned int u = static_cast<unsigned int>(bits);
+        uint32_t x;
+        if (!readRaw(&x, 4)) return false;
+        x = toOrder(x, swap_);
         float f;
-        std::memcpy(&f, &u, 4);
+        std::memcpy(&f, &x, 4);
         v = f;
     } else {
-        std::memcpy(&v, &bits, 8);
+        uint64_t x;
+        if (!readRaw(&x, 8)) return false;
+        x = toOrder(x, swap_);
+        std::memcpy(&v, &x, 8);
     }
     return true;
 }
 
 void RWbistream::getChars(char* p, size_t n) {
-    if (!good() || n == 0) return;
-    if (!checkCount(n)) return;
-    readRaw(p, n);
+    // The caller's buffer holds n bytes already: short input just fails.
+    if (good() && n > 0) readRaw(p, n);
 }
 
 void RWbistream::getCString(char* buf, size_t size) {

@@ -75,15 +75,15 @@ void RWCString::restoreFrom(RWvistream& is) {
     unsigned int n = 0;
     is >> n;
     if (!is.good() || !is.checkCount(n)) return;
-    std::string tmp(n, '\0');
-    is.get(&tmp[0], n);
-    if (is.good()) s_.swap(tmp);
+    s_.resize(n);       // reuses the string's own storage when it is large enough
+    is.get(&s_[0], n);  // also for n == 0: the portable form ends every item
+    if (!is.good()) s_.clear();
 }
 
 void RWCString::restoreFrom(RWFile& f) {
     s_.clear();
     unsigned int n = 0;
     if (!f.Read(n) || !f.checkCount(n)) return;
-    std::string tmp(n, '\0');
-    if (f.Read(&tmp[0], n)) s_.swap(tmp);
+    s_.resize(n);
+    if (!f.Read(&s_[0], n)) s_.clear();
 }

@@ -45,10 +45,10 @@ int RWCollectable::qo_GetMorphologySaving() { return morphologySaving; }
 namespace {
 // A stream buffer that only counts what is written to it.
 class CountingBuf : public std::streambuf {
-public:
+  public:
     std::streamsize count = 0;
 
-protected:
+  protected:
     std::streamsize xsputn(const char*, std::streamsize n) override {
         count += n;
         return n;
@@ -168,7 +168,7 @@ int restoreDepth = 0;
 
 // Counts the nesting of restores; too deep a nesting is a corrupt input.
 class DepthGuard {
-public:
+  public:
     DepthGuard() {
         if (++restoreDepth > RW_MAX_RESTORE_DEPTH) {
             --restoreDepth;
@@ -215,13 +215,6 @@ bool readHeader(RWFile& f, RWClassID& id) {
     return f.Read(id);
 }
 
-// Deletes an object whose restore failed.  A collection deletes only its
-// container, so the items it had already restored go with it here.
-void discard(RWCollectable* p) {
-    if (RWCollection* c = dynamic_cast<RWCollection*>(p)) c->clearAndDestroy();
-    delete p;
-}
-
 // Reads one object into `obj`.  With `keep`, `obj` holds the object while
 // its contents are read, so a throw leaves it with the caller.
 template <class S>
@@ -239,11 +232,11 @@ void restore(S& s, RWCollectable*& obj, bool keep) {
     try {
         p->restoreGuts(s);
     } catch (...) {
-        discard(p);
+        rwDestroyRestored(p);
         throw;
     }
     if (!streamOk(s)) {
-        discard(p);
+        rwDestroyRestored(p);
         return;
     }
     obj = p;
@@ -294,7 +287,7 @@ static S& restoreCollection(S& s, RWCollection*& obj) {
     obj = dynamic_cast<RWCollection*>(p);
     if (!obj) {
         RWClassID id = p->isA();
-        delete p;
+        rwDestroyRestored(p);
         throw RWxmsg("Corrupt input: object of class " + std::to_string(id) +
                      " found where a collection was expected");
     }

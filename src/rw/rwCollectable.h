@@ -7,10 +7,13 @@
 //   for an object, its class identity (unsigned short), then whatever the
 //   object's saveGuts writes.
 // Restoring (operator>>) reads the tag and the identity, asks the factory
-// for a new object of that class and lets it restoreGuts.  An identity that
-// no registered class has, a bad tag, a stream that fails while the object
-// is read, or nesting deeper than RW_MAX_RESTORE_DEPTH end in RWxmsg; the
-// partly restored object is then deleted (tryRecursiveRestore keeps it).
+// for a new object of that class and lets it restoreGuts.  A bad tag or a
+// stream that fails while the object is read gives null and leaves the
+// stream failed; an identity that no registered class has, or nesting
+// deeper than RW_MAX_RESTORE_DEPTH, ends in RWxmsg.  Either way the partly
+// restored object is destroyed with everything restored into it
+// (rwDestroyRestored, rwCollection.h); tryRecursiveRestore instead hands it
+// to the caller when its contents throw.
 #ifndef NUV_RW_COLLECTABLE_H
 #define NUV_RW_COLLECTABLE_H
 
@@ -22,7 +25,7 @@ class RWFile;
 class RWCollection;
 
 class RWCollectable {
-public:
+  public:
     RWCollectable();
     RWCollectable(const RWCollectable&);
     RWCollectable& operator=(const RWCollectable&);
@@ -99,13 +102,13 @@ RWFile& operator>>(RWFile& f, RWCollection*& obj);
 // Registers a class with the factory while it is loaded: one static object
 // per class.
 class RWFactoryRegistration {
-public:
+  public:
     RWFactoryRegistration(RWuserCreator creator, RWClassID id, const char* stringId);
     ~RWFactoryRegistration();
     RWFactoryRegistration(const RWFactoryRegistration&) = delete;
     RWFactoryRegistration& operator=(const RWFactoryRegistration&) = delete;
 
-private:
+  private:
     RWClassID id_;
 };
 

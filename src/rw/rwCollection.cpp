@@ -3,7 +3,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "rwBTreeDictionary.h"
 #include "rwFile.h"
+#include "rwHashDictionary.h"
 #include "rwVStream.h"
 
 RWCollection::~RWCollection() = default;
@@ -13,7 +15,8 @@ void RWCollection::removeAndDestroy(const RWCollectable* key) { delete remove(ke
 void RWCollection::clearAndDestroy() {
     std::vector<RWCollectable*> items;
     items.reserve(entries());
-    apply([](RWCollectable* item, void* d) { static_cast<std::vector<RWCollectable*>*>(d)->push_back(item); },
+    apply([](RWCollectable* item,
+             void* d) { static_cast<std::vector<RWCollectable*>*>(d)->push_back(item); },
           &items);
     clear();
     std::unordered_set<RWCollectable*> seen;
@@ -50,7 +53,7 @@ void RWCollection::restoreGuts(RWvistream& is) {
             delete item;
             return;
         }
-        if (!insert(item)) delete item;
+        if (!insert(item)) rwDestroyRestored(item);
     }
 }
 
@@ -64,6 +67,37 @@ void RWCollection::restoreGuts(RWFile& f) {
             delete item;
             return;
         }
-        if (!insert(item)) delete item;
+        if (!insert(item)) rwDestroyRestored(item);
+    }
+}
+
+void rwDestroyRestored(RWCollectable* obj) {
+    // A work list rather than recursion: the tree may be as deep as the
+    // restore allowed.
+    std::vector<RWCollectable*> work;
+    std::unordered_set<RWCollectable*> seen;
+    auto push = [](RWCollectable* item, void* d) {
+        static_cast<std::vector<RWCollectable*>*>(d)->push_back(item);
+    };
+    auto pushPair = [](RWCollectable* key, RWCollectable*& value, void* d) {
+        static_cast<std::vector<RWCollectable*>*>(d)->push_back(key);
+        static_cast<std::vector<RWCollectable*>*>(d)->push_back(value);
+    };
+    work.push_back(obj);
+    while (!work.empty()) {
+        RWCollectable* p = work.back();
+        work.pop_back();
+        if (!p || !seen.insert(p).second) continue;
+        if (auto* d = dynamic_cast<RWHashDictionary*>(p)) {
+            d->applyToKeyAndValue(pushPair, &work);
+            d->clear();
+        } else if (auto* b = dynamic_cast<RWBTreeDictionary*>(p)) {
+            b->applyToKeyAndValue(pushPair, &work);
+            b->clear();
+        } else if (auto* c = dynamic_cast<RWCollection*>(p)) {
+            c->apply(push, &work);
+            c->clear();
+        }
+        delete p;
     }
 }

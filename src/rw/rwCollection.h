@@ -17,7 +17,7 @@ typedef void (*RWapplyCollectable)(RWCollectable* item, void* data);
 typedef void (*RWapplyKeyAndValue)(RWCollectable* key, RWCollectable*& value, void* data);
 
 class RWCollection : public RWCollectable {
-public:
+  public:
     RWCollection() = default;
     ~RWCollection() override;
 
@@ -47,5 +47,13 @@ public:
     void saveGuts(RWvostream& os) const override;
     void saveGuts(RWFile& f) const override;
 };
+
+// Deletes `obj`, an object that a restore created, together with
+// everything restored into it: a collection's items and, for the two
+// dictionaries, their values, recursively (each distinct pointer once).
+// Restored objects are never shared with anything outside the restored
+// tree, so this is how a failed or refused restore gives its memory back.
+// A null `obj` does nothing.
+void rwDestroyRestored(RWCollectable* obj);
 
 #endif  // NUV_RW_COLLECTION_H

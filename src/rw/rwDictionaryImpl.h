@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rwCollectable.h"
+#include "rwCollection.h"
 #include "rwCompare.h"
 #include "rwFile.h"
 #include "rwVStream.h"
@@ -68,7 +69,8 @@ void savePairs(const Map& map, S& s) {
 }
 
 // Reads pairs and inserts them with `insert(key, value)`, which returns null
-// when it refuses the key; refused or incomplete pairs are deleted.
+// when it refuses the key; refused or incomplete pairs are destroyed with
+// everything restored into them.
 template <class S, class Insert>
 void restorePairs(S& s, Insert insert) {
     unsigned int n = 0;
@@ -77,10 +79,17 @@ void restorePairs(S& s, Insert insert) {
         RWCollectable* k = nullptr;
         RWCollectable* v = nullptr;
         s >> k;
-        if (ok(s)) s >> v;
+        if (ok(s)) {
+            try {
+                s >> v;
+            } catch (...) {
+                rwDestroyRestored(k);
+                throw;
+            }
+        }
         if (!ok(s) || !k || !insert(k, v)) {
-            delete k;
-            delete v;
+            rwDestroyRestored(k);
+            rwDestroyRestored(v);
             if (!ok(s)) return;
         }
     }

@@ -55,8 +55,9 @@ public:
     // Advances to the next item equal to `target` (isEqual) and returns it,
     // or null when there is none.
     RWCollectable* findNext(const RWCollectable* target);
-    // Removes the current item and returns it; the iterator then stands
-    // before the following item.
+    // Removes the current item and returns it.  The iterator then stands on
+    // the item before it (key() gives that item; before the first item when
+    // the first was removed), so operator() moves on to the following one.
     RWCollectable* remove();
 
 private:

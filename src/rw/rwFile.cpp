@@ -1,5 +1,9 @@
 #include "rwFile.h"
 
+// The layer is used from one thread per file: the stdio calls below use the
+// forms that skip stdio's own locking (one lock per value would cost more
+// than the copy).
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +15,13 @@ RWFile::RWFile(const char* name, const char* mode) {
         size_t n = std::strlen(name);
         name_ = new char[n + 1];
         std::memcpy(name_, name, n + 1);
-        const char* m = mode ? mode : "rb";
-        fp_ = std::fopen(name, m);
-        readOnly_ = m[0] == 'r' && !std::strchr(m, '+');
+        if (!mode) mode = "rb";
+        fp_ = std::fopen(name, mode);
+        tracking_ = fp_ && !std::strchr(mode, 'a');
+        if (tracking_) {
+            pos_ = 0;
+            size_ = std::strchr(mode, 'w') ? 0 : -1;
+        }
     }
 }
 
@@ -24,40 +32,38 @@ RWFile::~RWFile() {
 
 bool RWFile::Exists(const char* name) { return name && ::access(name, F_OK) == 0; }
 
-bool RWFile::Error() const { return failed_ || (fp_ && std::ferror(fp_)); }
+bool RWFile::Error() const { return failed_ || (fp_ && ferror_unlocked(fp_)); }
 
 void RWFile::ClearError() {
     failed_ = false;
     if (fp_) std::clearerr(fp_);
 }
 
-// A file object is used from one thread at a time, so the stdio lock
-// taken by every read and write is pure cost where the C library offers
-// the unlocked forms.
-#ifdef __GLIBC__
-#define RW_FREAD fread_unlocked
-#define RW_FWRITE fwrite_unlocked
-#else
-#define RW_FREAD std::fread
-#define RW_FWRITE std::fwrite
-#endif
-
 bool RWFile::readBytes(void* p, size_t n) {
     if (!fp_ || Error()) return false;
     if (n == 0) return true;
-    if (RW_FREAD(p, 1, n, fp_) != n) {
+    if (fread_unlocked(p, 1, n, fp_) != n) {
         failed_ = true;
+        untrack();
         return false;
     }
+    if (pos_ >= 0) pos_ += static_cast<long>(n);
     return true;
 }
 
 bool RWFile::writeBytes(const void* p, size_t n) {
     if (!fp_ || Error()) return false;
     if (n == 0) return true;
-    if (RW_FWRITE(p, 1, n, fp_) != n) {
+    if (fwrite_unlocked(p, 1, n, fp_) != n) {
         failed_ = true;
+        untrack();
         return false;
+    }
+    if (pos_ >= 0) {
+        pos_ += static_cast<long>(n);
+        if (size_ >= 0 && pos_ > size_) size_ = pos_;
+    } else {
+        size_ = -1;
     }
     return true;
 }
@@ -113,21 +119,24 @@ bool RWFile::ReadString(char* buf, size_t size) {
     if (size == 0 || !fp_ || Error()) return false;
     size_t i = 0;
     for (;;) {
-        int c = std::fgetc(fp_);
+        int c = getc_unlocked(fp_);
         if (c == EOF) {
             buf[i] = '\0';
             failed_ = true;
+            untrack();
             return false;
         }
         if (c == 0) break;
         if (i + 1 >= size) {
             buf[i] = '\0';
             failed_ = true;
+            untrack();
             return false;
         }
         buf[i++] = static_cast<char>(c);
     }
     buf[i] = '\0';
+    if (pos_ >= 0) pos_ += static_cast<long>(i + 1);
     return true;
 }
 
@@ -180,14 +189,25 @@ bool RWFile::Write(const char* text) {
     return writeBytes(text, std::strlen(text) + 1);
 }
 
-long RWFile::CurOffset() const { return fp_ ? std::ftell(fp_) : -1; }
+long RWFile::CurOffset() const {
+    if (!fp_) return -1;
+    return pos_ >= 0 ? pos_ : std::ftell(fp_);
+}
 
 bool RWFile::SeekTo(long offset) {
     if (!fp_ || offset < 0) return false;
-    return std::fseek(fp_, offset, SEEK_SET) == 0;
+    if (std::fseek(fp_, offset, SEEK_SET) != 0) {
+        pos_ = -1;
+        return false;
+    }
+    if (tracking_) pos_ = offset;
+    return true;
 }
 
-bool RWFile::SeekToEnd() { return fp_ && std::fseek(fp_, 0, SEEK_END) == 0; }
+bool RWFile::SeekToEnd() {
+    pos_ = -1;
+    return fp_ && std::fseek(fp_, 0, SEEK_END) == 0;
+}
 
 bool RWFile::IsEmpty() const {
     if (!fp_) return true;
@@ -198,16 +218,14 @@ bool RWFile::IsEmpty() const {
 
 unsigned long long RWFile::available() const {
     if (!fp_) return 0;
-    long here = std::ftell(fp_);
+    long here = CurOffset();
     if (here < 0) return 0;
-    // A file opened for reading only does not change its size under us; its
-    // size is looked up once.
-    long long size = readOnly_ ? knownSize_ : -1;
+    long long size = size_;
     if (size < 0) {
         struct stat st;
         if (fstat(fileno(fp_), &st) != 0) return 0;
         size = st.st_size;
-        if (readOnly_) knownSize_ = size;
+        if (tracking_ && pos_ >= 0) size_ = size;
     }
     if (size < here) return 0;
     return static_cast<unsigned long long>(size - here);
@@ -246,5 +264,6 @@ bool RWFile::Close() {
     bool ok = !Error();
     if (std::fclose(fp_) != 0) ok = false;
     fp_ = nullptr;
+    untrack();
     return ok;
 }

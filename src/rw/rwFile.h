@@ -16,7 +16,7 @@
 #include <cstdio>
 
 class RWFile {
-public:
+  public:
     // Opens `name` with the fopen() `mode` ("rb", "wb", "r+b", ...).  When
     // the open fails, isValid() is false and errno tells why.
     RWFile(const char* name, const char* mode = "rb");
@@ -93,15 +93,27 @@ public:
     // Closes the file; true when everything written reached the system.
     bool Close();
 
-private:
+  private:
     bool readBytes(void* p, size_t n);
     bool writeBytes(const void* p, size_t n);
 
-    FILE* fp_ = nullptr;  // owned
+    // Forgets the tracked offset and size (after anything that moves the
+    // file position in a way not followed here).
+    void untrack() {
+        pos_ = -1;
+        size_ = -1;
+    }
+
+    FILE* fp_ = nullptr;    // owned
     char* name_ = nullptr;  // owned copy
     bool failed_ = false;
-    bool readOnly_ = false;             // opened with "r" and no "+"
-    mutable long long knownSize_ = -1;  // size of a read-only file, once known
+    // The offset and the file size as this object has followed them, -1
+    // when unknown: every read and write goes through here, so CurOffset()
+    // and checkCount() need no call into the system.  Not followed for a
+    // file opened for appending.
+    bool tracking_ = false;
+    long pos_ = -1;
+    mutable long long size_ = -1;
 };
 
 #endif  // NUV_RW_FILE_H

@@ -1,6 +1,9 @@
 #include "rwOrdered.h"
 
+#include <string>
+
 #include "rwDefs.h"
+#include "rwXmsg.h"
 
 RWOrdered::RWOrdered(size_t capacity) { items_.reserve(capacity); }
 RWOrdered::~RWOrdered() = default;
@@ -66,4 +69,9 @@ void RWOrdered::apply(RWapplyCollectable fn, void* data) const {
 
 void RWOrdered::resize(size_t n) {
     if (n > items_.capacity()) items_.reserve(n);
+}
+
+void RWOrdered::indexError(size_t i) const {
+    throw RWxmsg("Index " + std::to_string(i) + " out of range: the collection holds " +
+                 std::to_string(items_.size()) + " items");
 }

@@ -9,7 +9,7 @@
 #include "rwCollection.h"
 
 class RWOrdered : public RWCollection {
-public:
+  public:
     explicit RWOrdered(size_t capacity = 16);
     ~RWOrdered() override;
 
@@ -33,8 +33,15 @@ public:
     RWCollectable* insertAt(size_t i, RWCollectable* item);
     // The item at `i`; null when out of range.
     RWCollectable* at(size_t i) const { return i < items_.size() ? items_[i] : nullptr; }
-    RWCollectable*& operator[](size_t i) { return items_.at(i); }
-    RWCollectable* operator[](size_t i) const { return items_.at(i); }
+    // The item at `i`; an index at or past entries() throws RWxmsg.
+    RWCollectable*& operator[](size_t i) {
+        checkIndex(i);
+        return items_[i];
+    }
+    RWCollectable* operator[](size_t i) const {
+        checkIndex(i);
+        return items_[i];
+    }
     RWCollectable* first() const { return items_.empty() ? nullptr : items_.front(); }
     RWCollectable* last() const { return items_.empty() ? nullptr : items_.back(); }
     // Position of the first item equal to `key`, or RW_NPOS.
@@ -48,7 +55,13 @@ public:
     // Element-wise isEqual.
     bool operator==(const RWOrdered& other) const;
 
-protected:
+  protected:
+    // Throws RWxmsg unless `i` < entries().
+    void checkIndex(size_t i) const {
+        if (i >= items_.size()) indexError(i);
+    }
+    [[noreturn]] void indexError(size_t i) const;
+
     std::vector<RWCollectable*> items_;  // borrowed pointers
 };
 

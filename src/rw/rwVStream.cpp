@@ -103,13 +103,13 @@ RWvistream::RWvistream(std::streambuf* sb) : sb_(sb) {
 
 RWvistream::~RWvistream() = default;
 
-#define RW_GET_INTEGER(T, W, S)                          \
-    RWvistream& RWvistream::operator>>(T& v) {           \
-        long long x = 0;                                 \
-        if (good() && getInteger(x, W, S)) {             \
-            v = static_cast<T>(x);                       \
-        }                                                \
-        return *this;                                    \
+#define RW_GET_INTEGER(T, W, S)                \
+    RWvistream& RWvistream::operator>>(T& v) { \
+        long long x = 0;                       \
+        if (good() && getInteger(x, W, S)) {   \
+            v = static_cast<T>(x);             \
+        }                                      \
+        return *this;                          \
     }
 
 RW_GET_INTEGER(char, 1, true)
@@ -181,6 +181,7 @@ bool RWvistream::refill() {
     std::streamsize got = sb_->sgetn(buf_, sizeof(buf_));
     if (got <= 0) return false;
     len_ = static_cast<size_t>(got);
+    if (sbPos_ >= 0) sbPos_ += got;
     return true;
 }
 
@@ -210,17 +211,24 @@ int RWvistream::readByteSlow() {
 
 long long RWvistream::tell() {
     if (!sb_) return -1;
-    std::streampos p = sb_->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
-    long long at = static_cast<std::streamoff>(p);
-    if (at < 0) return -1;
-    return at - static_cast<long long>(len_ - pos_);
+    if (sbPos_ < 0) {
+        std::streampos p = sb_->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+        long long at = static_cast<std::streamoff>(p);
+        if (at < 0) return -1;
+        sbPos_ = at;
+    }
+    return sbPos_ - static_cast<long long>(len_ - pos_);
 }
 
 bool RWvistream::seek(long long pos) {
     if (!sb_ || pos < 0) return false;
     pos_ = len_ = 0;
     std::streampos p = sb_->pubseekpos(static_cast<std::streamoff>(pos), std::ios_base::in);
-    if (static_cast<std::streamoff>(p) != pos) return false;
+    if (static_cast<std::streamoff>(p) != pos) {
+        sbPos_ = -2;
+        return false;
+    }
+    sbPos_ = pos;
     state_ &= ~eofbit;
     return true;
 }
@@ -241,12 +249,8 @@ unsigned long long RWvistream::available() {
 
 bool RWvistream::checkCount(unsigned long long count, unsigned minBytes) {
     if (count == 0) return true;
-    if (minBytes == 0) minBytes = 1;
-    // What the private buffer already holds is certainly in the input; only
-    // a count beyond it costs a look at the standard stream's position.
-    if (count <= (len_ - pos_) / minBytes) return true;
     unsigned long long left = available();
-    if (count > left / minBytes) {
+    if (count > (minBytes > 1 ? left / minBytes : left)) {
         setstate(failbit);
         return false;
     }

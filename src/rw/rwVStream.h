@@ -27,7 +27,7 @@
 #include <streambuf>
 
 class RWvios {
-public:
+  public:
     enum { goodbit = 0, eofbit = 1, failbit = 2, badbit = 4 };
 
     RWvios() = default;
@@ -46,28 +46,58 @@ public:
     void setstate(int bits) { state_ |= bits; }
     explicit operator bool() const { return !fail(); }
 
-protected:
+  protected:
     int state_ = goodbit;
 };
 
 class RWvostream : public RWvios {
-public:
+  public:
     // Borrows `sb`; a null buffer gives a stream that is bad from the start.
     explicit RWvostream(std::streambuf* sb);
     ~RWvostream() override;
 
-    RWvostream& operator<<(char v) { putInteger(static_cast<signed char>(v), 1, true); return *this; }
-    RWvostream& operator<<(signed char v) { putInteger(v, 1, true); return *this; }
-    RWvostream& operator<<(unsigned char v) { putInteger(v, 1, false); return *this; }
-    RWvostream& operator<<(bool v) { putInteger(v ? 1 : 0, 1, false); return *this; }
-    RWvostream& operator<<(short v) { putInteger(v, 2, true); return *this; }
-    RWvostream& operator<<(unsigned short v) { putInteger(v, 2, false); return *this; }
-    RWvostream& operator<<(int v) { putInteger(v, 4, true); return *this; }
-    RWvostream& operator<<(unsigned int v) { putInteger(v, 4, false); return *this; }
+    RWvostream& operator<<(char v) {
+        putInteger(static_cast<signed char>(v), 1, true);
+        return *this;
+    }
+    RWvostream& operator<<(signed char v) {
+        putInteger(v, 1, true);
+        return *this;
+    }
+    RWvostream& operator<<(unsigned char v) {
+        putInteger(v, 1, false);
+        return *this;
+    }
+    RWvostream& operator<<(bool v) {
+        putInteger(v ? 1 : 0, 1, false);
+        return *this;
+    }
+    RWvostream& operator<<(short v) {
+        putInteger(v, 2, true);
+        return *this;
+    }
+    RWvostream& operator<<(unsigned short v) {
+        putInteger(v, 2, false);
+        return *this;
+    }
+    RWvostream& operator<<(int v) {
+        putInteger(v, 4, true);
+        return *this;
+    }
+    RWvostream& operator<<(unsigned int v) {
+        putInteger(v, 4, false);
+        return *this;
+    }
     RWvostream& operator<<(long v);
     RWvostream& operator<<(unsigned long v);
-    RWvostream& operator<<(float v) { putReal(v, 4); return *this; }
-    RWvostream& operator<<(double v) { putReal(v, 8); return *this; }
+    RWvostream& operator<<(float v) {
+        putReal(v, 4);
+        return *this;
+    }
+    RWvostream& operator<<(double v) {
+        putReal(v, 8);
+        return *this;
+    }
     // Writes a NUL-terminated text (a null pointer writes the empty text);
     // read it back with RWvistream::getString.
     RWvostream& operator<<(const char* text);
@@ -75,7 +105,10 @@ public:
     // Arrays of `n` values; a char array is written as counted characters
     // (any byte, NUL included) and read back with RWvistream::get(char*, n).
     RWvostream& put(char v) { return *this << v; }
-    RWvostream& put(const char* p, size_t n) { putChars(p, n); return *this; }
+    RWvostream& put(const char* p, size_t n) {
+        putChars(p, n);
+        return *this;
+    }
     RWvostream& put(const unsigned char* p, size_t n);
     RWvostream& put(const short* p, size_t n);
     RWvostream& put(const unsigned short* p, size_t n);
@@ -97,7 +130,7 @@ public:
 
     std::streambuf* rdbuf() const { return sb_; }
 
-protected:
+  protected:
     // The encoding of one form.  `width` is 1, 2, 4 or 8 bytes.
     virtual void putInteger(long long v, int width, bool isSigned) = 0;
     virtual void putReal(double v, int width) = 0;
@@ -114,7 +147,7 @@ protected:
         }
     }
 
-private:
+  private:
     void writeRawSlow(const void* p, size_t n);
     bool drain();
 
@@ -124,7 +157,7 @@ private:
 };
 
 class RWvistream : public RWvios {
-public:
+  public:
     explicit RWvistream(std::streambuf* sb);
     ~RWvistream() override;
 
@@ -147,7 +180,10 @@ public:
     RWvistream& getString(char* buf, size_t size);
 
     RWvistream& get(char& v) { return *this >> v; }
-    RWvistream& get(char* p, size_t n) { getChars(p, n); return *this; }
+    RWvistream& get(char* p, size_t n) {
+        getChars(p, n);
+        return *this;
+    }
     RWvistream& get(unsigned char* p, size_t n);
     RWvistream& get(short* p, size_t n);
     RWvistream& get(unsigned short* p, size_t n);
@@ -174,7 +210,7 @@ public:
 
     std::streambuf* rdbuf() const { return sb_; }
 
-protected:
+  protected:
     // Decoding of one form.  Each returns false (after setting the state)
     // when the input does not hold a valid value.
     virtual bool getInteger(long long& v, int width, bool isSigned) = 0;
@@ -197,7 +233,7 @@ protected:
         return readByteSlow();
     }
 
-private:
+  private:
     bool readRawSlow(void* p, size_t n);
     int readByteSlow();
     bool refill();
@@ -208,6 +244,10 @@ private:
     size_t pos_ = 0;
     size_t len_ = 0;
     long long end_ = -2;  // end position of the input, -2 until known
+    // Position of the standard buffer's read pointer (just past buf_'s
+    // contents), -2 until first asked for; kept up to date from then on so
+    // that tell() and available() cost no call into the standard buffer.
+    long long sbPos_ = -2;
     char buf_[8192];
 };
 

@@ -31,14 +31,14 @@ class Nuv_ModelTestAccess {
     static Nuv_CompositeDefn* makeComposite(Nuv_CompositeType type, Nuv_ParamList* fields) {
         return new Nuv_CompositeDefn(type, fields);
     }
+    static Nuv_NPVarDecl* makeNPVarDecl(const char* name, Nuv_TemplDb* db, int index) {
+        return new Nuv_NPVarDecl(name, db, index);
+    }
     // Any befriended class, built with the constructor the database builder
     // uses (parameter declarations: make<Nuv_NumberParamDecl>("x")).
     template <class T, class... Args>
     static T* make(Args... args) {
         return new T(args...);
-    }
-    static Nuv_NPVarDecl* makeNPVarDecl(const char* name, Nuv_TemplDb* db, int index) {
-        return new Nuv_NPVarDecl(name, db, index);
     }
 };
 
