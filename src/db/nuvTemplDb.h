@@ -28,7 +28,7 @@
 // The template operations are defined in nuvTemplDbTempl.cpp, the shared
 // tables in nuvTemplDb.cpp, the database file (connecting, saving,
 // loading everything, the stored form and the text dump) in
-// nuvTemplDbFile.cpp (docs/database-file.md describes the file layout),
+// nuvTemplDbFile.cpp (docs/file-format.md describes the file layout),
 // and searches by criteria in nuvTemplDbSearch.cpp.
 //
 // Comparison is by identity: two databases are equal only when they are the
@@ -320,7 +320,7 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
     void releaseDbSource();
 
     // The stored form: format version, positioned template index, the
-    // three tables and their holders (docs/database-file.md).  The output
+    // three tables and their holders (docs/file-format.md).  The output
     // stream must be registered as an output stream, the input as an input
     // stream, with this database.
     void restoreGuts(RWvistream& is) override;

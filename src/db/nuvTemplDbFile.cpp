@@ -1,6 +1,6 @@
 // The database file of Nuv_TemplDb: its stored form, connecting to a file
 // with lazy reading, writing and saving with rotation, loading everything,
-// and the text dump of a whole database.  docs/database-file.md describes
+// and the text dump of a whole database.  docs/file-format.md describes
 // the layout.
 #include <fcntl.h>
 #include <sys/stat.h>
