@@ -58,12 +58,14 @@
 #include "nuvValueList.h"
 
 // Template database.
+#include "nuvDbBuilder.h"
 #include "nuvDbEntry.h"
 #include "nuvDbIndex.h"
 #include "nuvNamedDbEntry.h"
 #include "nuvOrderedDbIndex.h"
 #include "nuvSortedDbIndex.h"
 #include "nuvTemplDb.h"
+#include "nuvTemplEntry.h"
 
 // Template-information reader.
 #include "nuvTokenKind.h"
@@ -71,5 +73,8 @@
 #include "nuvParseDelimiters.h"
 #include "nuvParseContext.h"
 #include "nuvParse.h"
+
+// Template directory.
+#include "nuvTemplDir.h"
 
 #endif  // NUV_NUV_H

@@ -16,12 +16,18 @@
 // recorded position on first use, and the table's index then reads its
 // definitions from the same source one at a time.
 //
-// This file covers the database's fields, its registration and the
-// shared-table operations.  The template operations (finding, adding,
-// replacing, removing and walking templates, pattern searches) and the
-// file operations (connecting, saving, loading everything, the text dump,
-// letting go of the source) are added to this class by the template and
-// file layers of the database; their fields are already here.
+// Templates are held by Nuv_TemplEntry objects (nuvTemplEntry.h) in the
+// template index, each owning its Nuv_TemplInfo record.  Lookups fold the
+// searched name with Nuv::toLowerTemplName (root template names "<...>"
+// and names beginning with '@' stay as written), while entries keep the
+// name exactly as the record holds it: a template stored as "Amp" is not
+// found by any spelling.  In a database connected to a file a record is
+// read from the file the first time it is asked for, and every record
+// handed out names this database as its database (Nuv_TemplInfo::getDb).
+//
+// The file operations (connecting, saving, the text dump) build on the
+// source fields and releaseDbSource; searches by criteria build on the
+// entry walk.
 //
 // Comparison is by identity: two databases are equal only when they are the
 // same object.
@@ -38,9 +44,13 @@
 #include "nuvSharedTable.h"
 #include "nuvSortedDbIndex.h"
 #include "nuvTypeDefn.h"
+#include "nuvUtil.h"
 
-class Nuv_TemplDir;
+class Nuv_NameList;
 class Nuv_Netlist;
+class Nuv_TemplDir;
+class Nuv_TemplEntry;
+class Nuv_TemplInfo;
 
 class Nuv_TemplDb : public Nuv_RWCollectable {
     NUV_DECLARE_COLLECTABLE(Nuv_TemplDb)
@@ -69,6 +79,73 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
     // directory has taken it in yet.
     Nuv_TemplDir& getTemplDir();
     const Nuv_TemplDir& getTemplDir() const;
+
+    // --- Templates ---
+
+    // The entry of the template named `name` (case folded as described
+    // above), or null.  The entry stays the database's.
+    Nuv_TemplEntry* findTemplEntry(const char* name);
+    const Nuv_TemplEntry* findTemplEntry(const char* name) const;
+    // The record of the template named `name`, read from the database file
+    // if needed, or null when there is no such template or its record
+    // cannot be had (reported as an internal error, not thrown).  The
+    // record stays the database's.
+    Nuv_TemplInfo* findTempl(const char* name);
+    const Nuv_TemplInfo* findTempl(const char* name) const;
+    // Whether the database has an entry for `name`; reads nothing.
+    bool templExists(const char* name) const;
+    // The record of `entry`, an entry of this database, read if needed.
+    // When there is no record to give (no source to read it from, a failed
+    // read, an object that is not a template record) the problem is
+    // reported as an internal error and RWxmsg is thrown.
+    Nuv_TemplInfo& getTempl(const Nuv_DbEntry& entry) const;
+
+    // Adds `info` (owned by the database from then on) under a new entry
+    // with the modification time `mtime`, and makes this database the
+    // record's database.  The caller has made sure that the name is new; a
+    // name the index already holds throws RWxmsg and `info` stays the
+    // caller's.
+    void addTempl(Nuv_TemplInfo* info, long long mtime);
+    // Gives the template named as `info` is its new record `info` (owned by
+    // the database from then on) and the time `mtime`.  The entry object
+    // stays the same and keeps its place in the index; its key is rebuilt
+    // from `info`.  The old record is not destroyed when it is `info`
+    // itself (the builder rebuilds records in place); any other old record
+    // is deleted.  No such template: RWxmsg "Internal error at nuvTemplDb
+    // line 270", nothing changes.
+    void replaceTempl(Nuv_TemplInfo* info, long long mtime);
+    // Takes the template named `name` out of the database and hands its
+    // record (read first if needed, naming this database) and, through
+    // `entry`, its entry to the caller, who owns both from then on.  An
+    // unknown name is an internal error, thrown; nothing changes.
+    Nuv_TemplInfo* removeTempl(const RWCString& name, Nuv_TemplEntry** entry);
+    // Takes the template named `name` out of the database and destroys its
+    // entry and record.  An unknown name is an internal error, thrown.
+    void deleteTempl(const RWCString& name);
+
+    // Calls fn(record, data) for every template in index order, reading
+    // records as needed (all of them first when `loadFirst`), until `fn`
+    // returns false.  A record that cannot be had is reported and skipped.
+    // `fn` must not add or remove templates.
+    void applyToTempls(bool (*fn)(const Nuv_TemplInfo&, void*), void* data, bool loadFirst) const;
+    // Calls fn(database, entry, data) for every entry in index order until
+    // it returns false; reads no record.
+    void applyToTemplEntries(bool (*fn)(const Nuv_TemplDb&, const Nuv_TemplEntry&, void*),
+                             void* data) const;
+    // Reads every record not yet in memory and makes this database the
+    // database of every record.
+    void loadTempls();
+    // Nothing: the index is read when the database is connected.
+    void loadTemplIndex();
+
+    // The names of the templates that match `pattern`, in index order, in a
+    // new list owned by the caller; null when none matches.  A pattern of
+    // letters, digits and underscores only is taken as a name and looked up
+    // (case folded) without matching.  Otherwise `type` PATTERN_GLOB
+    // matches with Tcl_StringMatch, PATTERN_REGEXP matches the regular
+    // expression against the whole name; any other type is an internal
+    // error, thrown.
+    Nuv_NameList* findTempls(const char* pattern, Nuv::PatternType type) const;
 
     // --- Shared tables ---
     //
@@ -118,6 +195,7 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
   private:
     friend class Nuv_TemplDir;
     friend class Nuv_TemplDbTest;  // unit tests reach the source fields
+    friend class Nuv_TemplDbTemplTest;  // unit tests reach the template index
 
     // Called by the template directory when it takes the database in.
     void setTemplDir(Nuv_TemplDir* dir) { templDir_ = dir; }
@@ -125,6 +203,23 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
     // The template index.
     Nuv_SortedDbIndex& getTemplIndex() { return *templIndex_; }
     const Nuv_SortedDbIndex& getTemplIndex() const { return *templIndex_; }
+
+    // Makes `database` (a const Nuv_TemplDb*) the database of `record`;
+    // true, so that a walk goes on.
+    static bool setTemplDbApplyFunc(Nuv_TemplInfo& record, void* database);
+
+    // The walk under every entry visitor: fn(entry, data) for every entry
+    // in index order until it returns false.
+    typedef bool (*EntryVisitor)(Nuv_TemplEntry& entry, void* data);
+    void walkEntries(EntryVisitor fn, void* data) const;
+    // The walk under every record visitor: the record of every entry in
+    // index order, read if needed and naming this database, until `fn`
+    // returns false.  Records that cannot be had are skipped.
+    void walkTempls(bool (*fn)(Nuv_TemplInfo&, void*), void* data) const;
+    // The record of `entry` read through the index (lazily from the
+    // source), checked to be a template record and given this database; or
+    // null when there is none, after an internal-error report.
+    Nuv_TemplInfo* recordOf(const Nuv_DbEntry* entry) const;
 
     // The table held by `holder`, created or read as described above.
     Nuv_SharedTable& getSharedTable(Nuv_DbEntry*& holder) const;
