@@ -481,13 +481,5 @@ void Nuv_TemplDb::releaseDbSource() {
         delete dbSourceFile_;
         dbSourceFile_ = nullptr;
     }
+    dbSourceFileName_ = "";
 }
-
-// ------------------------------------------------- stored form (file layer)
-
-// The file layer of the database replaces these with the database file
-// layout; until then a database has no stored form of its own.
-void Nuv_TemplDb::restoreGuts(RWvistream& is) { RWCollectable::restoreGuts(is); }
-void Nuv_TemplDb::restoreGuts(RWFile& f) { RWCollectable::restoreGuts(f); }
-void Nuv_TemplDb::saveGuts(RWvostream& os) const { RWCollectable::saveGuts(os); }
-void Nuv_TemplDb::saveGuts(RWFile& f) const { RWCollectable::saveGuts(f); }

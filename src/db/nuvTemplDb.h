@@ -25,9 +25,10 @@
 // read from the file the first time it is asked for, and every record
 // handed out names this database as its database (Nuv_TemplInfo::getDb).
 //
-// The file operations (connecting, saving, the text dump) build on the
-// source fields and releaseDbSource; searches by criteria build on the
-// entry walk.
+// The template operations are defined in nuvTemplDbTempl.cpp, the shared
+// tables in nuvTemplDb.cpp, and the database file (connecting, saving,
+// loading everything, the stored form and the text dump) in
+// nuvTemplDbFile.cpp; docs/database-file.md describes the file layout.
 //
 // Comparison is by identity: two databases are equal only when they are the
 // same object.
@@ -48,6 +49,8 @@
 
 class Nuv_NameList;
 class Nuv_Netlist;
+class Nuv_OstreamIndent;
+class Nuv_OutputFormat;
 class Nuv_TemplDir;
 class Nuv_TemplEntry;
 class Nuv_TemplInfo;
@@ -147,6 +150,60 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
     // error, thrown.
     Nuv_NameList* findTempls(const char* pattern, Nuv::PatternType type) const;
 
+    // --- Database files ---
+    //
+    // A database file is written in one of four forms (Nuv::FileFormat):
+    // FILE_RWFILE, FILE_BINARY, FILE_ENDIAN or FILE_PORTABLE.  Every failure
+    // a caller must handle is thrown as RWxmsg; the messages name the path
+    // in double quotes and end with the system's error text where there is
+    // one.
+
+    // Connects this database, which must be empty and unconnected, to the
+    // database file `path` of form `format`: reads the format version, the
+    // template index (entries with positions, no records) and the three
+    // table holders (no tables).  Records and tables are read from the file
+    // on first use while the database stays connected; the file stays open
+    // until the database is saved or destroyed.  Throws RWxmsg when the
+    // file cannot be opened or read, when its version is not 5, and when
+    // it is damaged (an object of an unexpected class, an impossible count
+    // or position); the database must then not be used.  A form outside 1
+    // to 4 is reported as "Unknown file format <n>" (not thrown) and leaves
+    // the database unconnected.
+    void connectDb(const char* path, Nuv::FileFormat format);
+    // Saves the whole database under `path` without ever leaving a partial
+    // file there: loads everything, lets go of the source, writes
+    // `path`.new and syncs it to disk, moves an existing `path` to
+    // `path`.bak (replacing an older one), renames `path`.new to `path` and
+    // syncs the directory.  A failure before the renames throws RWxmsg and
+    // leaves `path` and `path`.bak as they were (a partial `path`.new is
+    // removed); a form outside 1 to 4 is refused first ("Unknown file
+    // format <n>", reported and thrown), and so is a path longer than 1019
+    // characters.  When `path` still exists after the backup rename, the
+    // line ""<path>" still exists" goes to standard error and the new
+    // file keeps its .new name.  The database stays usable, in memory.
+    void saveDb(const char* path, Nuv::FileFormat format) const;
+    // Writes the whole database to `path` in form `format` (loading every
+    // record and table first) and flushes it to disk.  Throws RWxmsg when
+    // the file cannot be opened or written.  A form outside 1 to 4 is
+    // reported as "Unknown file format <n>" (not thrown) and writes
+    // nothing.
+    void writeToFile(const char* path, Nuv::FileFormat format) const;
+    // Reads every template record and every shared table with all its
+    // definitions into memory (creating missing tables empty), and makes
+    // this database the database of every record.  Throws RWxmsg when
+    // something cannot be read.
+    void loadAllData() const;
+
+    // The text dump of the whole database in the formats of
+    // Nuv_OutputFormat (after loadAllData): the shared tables, then every
+    // template in name order.  Returns `os`.
+    std::ostream& write(std::ostream& os, Nuv_OstreamIndent& indent,
+                        const Nuv_OutputFormat& format) const;
+    // The text dump of the three shared tables; formats 2 and 3 only, the
+    // others write nothing.  Returns `os`.
+    std::ostream& writeSharedTables(std::ostream& os, Nuv_OstreamIndent& indent,
+                                    const Nuv_OutputFormat& format) const;
+
     // --- Shared tables ---
     //
     // For the database builder and the data-model classes.  Each returns
@@ -194,7 +251,8 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
 
   private:
     friend class Nuv_TemplDir;
-    friend class Nuv_TemplDbTest;  // unit tests reach the source fields
+    friend class Nuv_TemplDbTest;      // unit tests reach the source fields
+    friend class Nuv_TemplDbFileTest;  // and the holders of a connected database
     friend class Nuv_TemplDbTemplTest;  // unit tests reach the template index
 
     // Called by the template directory when it takes the database in.
@@ -224,14 +282,28 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
     // The table held by `holder`, created or read as described above.
     Nuv_SharedTable& getSharedTable(Nuv_DbEntry*& holder) const;
 
+    // writeToFile without the checks of the form; `*created` tells whether
+    // `path` was created (and so may hold a partial file after a throw).
+    void writeDbFile(const char* path, Nuv::FileFormat format, bool* created) const;
+    // The stored form on `s`, a registered output stream or an RWFile; a
+    // failure leaves `s` failed.
+    template <class S>
+    void saveTo(S& s) const;
+    // Restores the stored form from `s` (a registered input stream or an
+    // RWFile), checking the class of every index entry and holder read.
+    template <class S>
+    void restoreDb(S& s);
+
     // Lets go of the database source: clears the sources of the template
     // index and of every loaded table, unregisters the source from the
     // stream registry and deletes it.  Records and definitions already read
     // stay in memory.  The file layer builds connecting and saving on it.
     void releaseDbSource();
 
-    // The database's stored form belongs to the file layer of the database;
-    // until it is built these save and restore nothing.
+    // The stored form: format version, positioned template index, the
+    // three tables and their holders (docs/database-file.md).  The output
+    // stream must be registered as an output stream, the input as an input
+    // stream, with this database.
     void restoreGuts(RWvistream& is) override;
     void restoreGuts(RWFile& f) override;
     void saveGuts(RWvostream& os) const override;
