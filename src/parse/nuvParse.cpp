@@ -5,12 +5,30 @@
 // line of the check.
 #include "nuvParse.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "nuvArrayDefn.h"
 #include "nuvAssert.h"
+#include "nuvDString.h"
+#include "nuvDbBuilder.h"
+#include "nuvNPVarDecl.h"
+#include "nuvNPVarList.h"
+#include "nuvNPVarTypeDefn.h"
+#include "nuvNetlist.h"
+#include "nuvParamDecl.h"
+#include "nuvParamList.h"
 #include "nuvRw.h"
+#include "nuvTemplDb.h"
+#include "nuvTemplInfo.h"
+#include "nuvUtil.h"
+#include "nuvValue.h"
 
 namespace {
 
@@ -459,4 +477,892 @@ void Nuv_Parse::parseError(const Nuv_FilterStrstream& input, const char* message
     text += " line ";
     text += std::to_string(sourceLine);
     throw RWxmsg(text);
+}
+
+// ==== The reader ==========================================================
+//
+// TemplReader turns a template-information text into builder calls, one
+// construct at a time, in the order the format gives them.  Objects are
+// held by unique_ptr (or OwnedArray) until the builder or the list that
+// receives them takes them, so a failure at any point destroys everything
+// the reader still holds.
+//
+// Lists are allocated by their count before their entries are read, so a
+// corrupt count must not make the reader allocate without bound: every
+// entry of a list takes at least one character of the input, so a count
+// larger than the input left can never be satisfied.  For such a count the
+// reader reads on without storing, until the failure that must come, and
+// reports that failure exactly as it would otherwise.
+
+namespace {
+
+const char kNameFailed[] = "Condition \"token != NUV_TOKEN_ERROR\" failed";
+const char kBeginList[] = "Condition \"token == NUV_TOKEN_BEGIN_LIST\" failed";
+const char kEndList[] = "Condition \"token == NUV_TOKEN_END_LIST\" failed";
+const char kEndArray[] = "Condition \"token == NUV_TOKEN_END_ARRAY\" failed";
+const char kNumItems[] = "Condition \"numItems >= 0\" failed";
+const char kRootName[] = "<ROOT>";
+const int kSupportedVersion = 3;
+
+// Lists and values nested deeper than this are refused, so that a corrupt
+// text cannot exhaust the stack.
+const int kMaxDepth = 256;
+const char kTooDeep[] = "Condition \"depth < 256\" failed";
+
+// An array of `count` owned pointers, all null until set, that deletes
+// what it still holds.  A count of 0 holds no array at all.
+template <class T, class Deleter = std::default_delete<T>>
+class OwnedArray {
+  public:
+    explicit OwnedArray(size_t count)
+        : items_(count > 0 ? new T*[count]() : nullptr), count_(count) {}
+    ~OwnedArray() {
+        if (items_ == nullptr) return;
+        for (size_t i = 0; i < count_; ++i) Deleter()(items_[i]);
+        delete[] items_;
+    }
+    OwnedArray(const OwnedArray&) = delete;
+    OwnedArray& operator=(const OwnedArray&) = delete;
+
+    bool allocated() const { return items_ != nullptr; }
+    // Stores `item` (owned from now on) at position i < count.
+    void set(size_t i, T* item) { items_[i] = item; }
+    // Hands the array and its items to the caller.
+    T** release() {
+        T** items = items_;
+        items_ = nullptr;
+        return items;
+    }
+
+  private:
+    T** items_;  // owned, with its items; null for no array
+    size_t count_;
+};
+
+// The local indices of the type definitions made so far in the template
+// block being read.  Indices below kDirect are held in a bit table, the
+// rare others in a short list; clearing costs what was added.
+class LocalIndexSet {
+  public:
+    LocalIndexSet() : bits_(kDirect / 64, 0) {}
+
+    bool contains(int index) const {
+        if (index >= 0 && index < kDirect) {
+            return (bits_[size_t(index) / 64] >> (unsigned(index) % 64) & 1) != 0;
+        }
+        for (int other : others_) {
+            if (other == index) return true;
+        }
+        return false;
+    }
+    void add(int index) {
+        if (contains(index)) return;
+        if (index >= 0 && index < kDirect) {
+            bits_[size_t(index) / 64] |= uint64_t(1) << (unsigned(index) % 64);
+            direct_.push_back(index);
+        } else {
+            others_.push_back(index);
+        }
+    }
+    void clear() {
+        for (int index : direct_) bits_[size_t(index) / 64] = 0;
+        direct_.clear();
+        others_.clear();
+    }
+
+  private:
+    static const int kDirect = 4096;
+    std::vector<uint64_t> bits_;
+    std::vector<int> direct_;  // the indices set in bits_
+    std::vector<int> others_;
+};
+
+// A declaration with its default value, both owned until stored.
+struct ParamEntry {
+    std::unique_ptr<Nuv_ParamDecl> decl;
+    std::unique_ptr<Nuv_Value> value;
+};
+
+class TemplReader {
+  public:
+    TemplReader(Nuv_DbBuilder& builder, Nuv_FilterStrstream& input)
+        : builder_(builder), in_(input), depth_(0), elementNames_(kMaxDepth + 1) {}
+
+    // Reads the whole input (the context claimed by the caller); returns
+    // the builder's database, or null when a block yields no template.
+    Nuv_TemplDb* readAll(const char* fileName, const char* rootTemplName);
+
+  private:
+    // ---- checks ----
+    [[noreturn]] __attribute__((noinline, cold)) void fail(const char* message, int line) {
+        Nuv_Parse::parseError(in_, message, kSource, line);
+    }
+    // Reports `message` from source line `line` unless `ok`.
+    void check(bool ok, const char* message, int line) {
+        if (__builtin_expect(!ok, 0)) fail(message, line);
+    }
+    void checkStream(int line) { check(!in_.fail(), kStreamFailed, line); }
+    [[noreturn]] __attribute__((noinline, cold)) void invalidToken(Nuv_TokenKind token, int line) {
+        const std::string message = "Invalid token " + std::to_string(static_cast<int>(token));
+        fail(message.c_str(), line);
+    }
+
+    // ---- small readers ----
+    // Reads the next token; true when it is `kind`, else puts it back.
+    bool nextIs(Nuv_TokenKind kind) {
+        const Nuv_TokenKind token = Nuv_Parse::nextToken(in_);
+        if (token == kind) return true;
+        Nuv_Parse::pushBackToken(token);
+        return false;
+    }
+    // Reads the next token and reports `message` unless it is `kind`.
+    void expect(Nuv_TokenKind kind, const char* message, int line) {
+        check(Nuv_Parse::nextToken(in_) == kind, message, line);
+    }
+    // Reads a name into `buffer` (room for MAX_NAME + 1 characters).
+    void readName(char* buffer, int line, size_t* length = nullptr) {
+        check(Nuv_Parse::readName(in_, buffer, Nuv_Parse::MAX_NAME, length) != NUV_TOKEN_ERROR,
+              kNameFailed, line);
+    }
+    // Reads a decimal integer; a failed read is reported.
+    int readInteger(int line) {
+        int value = 0;
+        in_.readInt(value);
+        checkStream(line);
+        return value;
+    }
+    // The characters left in the input.
+    size_t remaining() const { return static_cast<size_t>(in_.textEnd() - in_.cursor()); }
+
+    // Counts one level of nesting for its lifetime; too deep is reported.
+    class Nesting {
+      public:
+        Nesting(TemplReader& reader, int line) : reader_(reader) {
+            reader.check(reader.depth_ < kMaxDepth, kTooDeep, line);
+            ++reader.depth_;
+        }
+        ~Nesting() { --reader_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+      private:
+        TemplReader& reader_;
+    };
+
+    // ---- constructs ----
+    void checkVersion();
+    Nuv_TemplInfo* readTemplate(const char* rootName);
+    std::unique_ptr<Nuv_ParamList> readParamList();
+    void readEnumDefn();
+    void readCompositeDefn(bool isUnion);
+    ParamEntry readDeclaration(Nuv_TokenKind keyword);
+    void readRange(char* text);
+    int readRefIndex();
+    std::unique_ptr<Nuv_ArrayDefn> readArrayPart();
+    std::unique_ptr<Nuv_Value> readValue(const char* name);
+    Nuv_Value* readArrayValue(const char* name);
+    Nuv_Value* readCompositeValue(const char* name);
+    std::unique_ptr<Nuv_NPVarList> readConnPointList();
+    Nuv_NPVarDecl* readConnPoint(Nuv_TokenKind token);
+    std::unique_ptr<Nuv_Netlist> readNodeList();
+
+    Nuv_DbBuilder& builder_;   // borrowed
+    Nuv_FilterStrstream& in_;  // borrowed
+    int depth_;                // nesting of parameter lists and values
+    LocalIndexSet defined_;    // local indices defined in the current block
+    std::vector<int> bounds_;  // bounds of the array part being read
+    // Element names of the composite values being read, one per depth; the
+    // vector never grows, so a name stays put while deeper values are read.
+    std::vector<std::string> elementNames_;
+
+    char templName_[Nuv_Parse::MAX_NAME + 1];
+    char name_[Nuv_Parse::MAX_NAME + 1];  // parameter names, enumeration literals
+    char refName_[Nuv_Parse::MAX_NAME + 1];
+    char typeName_[Nuv_Parse::MAX_NAME + 1];  // actual type names of arrays
+    char acrossName_[Nuv_Parse::MAX_NAME + 1];
+    char throughName_[Nuv_Parse::MAX_NAME + 1];
+    // A type name with its range: "{" name " " low " " high "}".
+    char npvarType_[Nuv_Parse::MAX_NAME + 2 * Nuv_Parse::MAX_WORD + 5];
+    char range_[2 * Nuv_Parse::MAX_WORD + 2];  // "low high"
+    char word_[Nuv_Parse::MAX_WORD + 1];
+    char text_[Nuv_Parse::MAX_VALUE_TEXT + 1];  // value texts and node lines
+};
+
+Nuv_TemplDb* TemplReader::readAll(const char* fileName, const char* rootTemplName) {
+    if (Nuv_Parse::nextToken(in_) != NUV_TOKEN_FORMAT_VERSION) {
+        throw RWxmsg(std::string("Expected format version in \"") + fileName +
+                     "\" (at stream position " + std::to_string(in_.position()) + ")");
+    }
+    checkVersion();
+
+    Nuv_DString derived;
+    const char* rootName =
+        rootTemplName != nullptr ? rootTemplName : Nuv::getRootTemplName(fileName, &derived);
+
+    for (;;) {
+        const Nuv_TokenKind token = Nuv_Parse::nextToken(in_);
+        if (token == NUV_TOKEN_EOF) break;
+        if (token == NUV_TOKEN_FORMAT_VERSION) {
+            checkVersion();
+            continue;
+        }
+        check(token == NUV_TOKEN_TEMPLATE, "Condition \"token == NUV_TOKEN_TEMPLATE\" failed",
+              __LINE__);
+        if (readTemplate(rootName) == nullptr) return nullptr;
+    }
+    check(in_.eof(), "Condition \"templStream.eof()\" failed", __LINE__);
+    return builder_.getDatabase();
+}
+
+// Reads the version number after format_version; anything but 3 throws.
+void TemplReader::checkVersion() {
+    int version = 0;
+    in_.readInt(version);
+    if (version != kSupportedVersion) {
+        throw RWxmsg("File format version " + std::to_string(version) +
+                     " does not match supported version of " + std::to_string(kSupportedVersion));
+    }
+}
+
+// Reads a template block after its keyword and hands it to the builder;
+// returns what createTemplInfo returns.  The block's name and start stay in
+// the reading context until the builder has returned a template.
+Nuv_TemplInfo* TemplReader::readTemplate(const char* rootName) {
+    readName(templName_, __LINE__);
+    Nuv_ParseContext& context = Nuv_ParseContext::current();
+    context.setTemplate(templName_, in_.position());
+    defined_.clear();
+    const char* name = std::strcmp(templName_, kRootName) == 0 ? rootName : templName_;
+
+    Nuv::LanguageType language = Nuv::LANG_HARL;
+    if (nextIs(NUV_TOKEN_LANGUAGE)) {
+        readName(name_, __LINE__);
+        if (std::strcmp(name_, "harl") == 0) {
+            language = Nuv::LANG_HARL;
+        } else if (std::strcmp(name_, "vhdlams") == 0) {
+            language = Nuv::LANG_VHDLAMS;
+        } else {
+            fail("Unknown language type", __LINE__);
+        }
+    }
+    std::unique_ptr<Nuv_Netlist> libraryClauses;
+    if (nextIs(NUV_TOKEN_LIBRARY)) {
+        in_.skipLine();
+        libraryClauses = readNodeList();
+    }
+    std::unique_ptr<Nuv_Netlist> useClauses;
+    if (nextIs(NUV_TOKEN_USE)) {
+        in_.skipLine();
+        useClauses = readNodeList();
+    }
+    std::unique_ptr<Nuv_ParamList> args = readParamList();
+    checkStream(__LINE__);
+    std::unique_ptr<Nuv_ParamList> externals = readParamList();
+    checkStream(__LINE__);
+    std::unique_ptr<Nuv_NPVarList> connPts = readConnPointList();
+    checkStream(__LINE__);
+    std::unique_ptr<Nuv_ParamList> locals = readParamList();
+    checkStream(__LINE__);
+    std::unique_ptr<Nuv_Netlist> netlist = readNodeList();
+    checkStream(__LINE__);
+
+    Nuv_TemplInfo* info = builder_.createTemplInfo(
+        name, args.release(), externals.release(), connPts.release(), locals.release(),
+        netlist.release(), libraryClauses.release(), useClauses.release(), language);
+    if (info != nullptr) context.clearTemplate();
+    return info;
+}
+
+// Reads a parameter list: its count, then type definitions and
+// declarations until the count of declarations is reached.  Returns null
+// for the count 0.
+std::unique_ptr<Nuv_ParamList> TemplReader::readParamList() {
+    Nesting nesting(*this, __LINE__);
+    const int numParams = Nuv_Parse::readCount(in_);
+    check(numParams >= 0, "Condition \"numParams >= 0\" failed", __LINE__);
+    if (numParams == 0) return nullptr;
+    std::unique_ptr<Nuv_ParamList> list;
+    if (size_t(numParams) <= remaining()) list.reset(new Nuv_ParamList(numParams));
+    int index = 0;
+    bool atEnd = false;  // the input ended before the count was reached
+    while (index < numParams && !atEnd) {
+        const Nuv_TokenKind token = Nuv_Parse::nextToken(in_);
+        switch (token) {
+            case NUV_TOKEN_ENUMDEFN:
+                readEnumDefn();
+                break;
+            case NUV_TOKEN_STRUCDEFN:
+                readCompositeDefn(false);
+                break;
+            case NUV_TOKEN_UNIONDEFN:
+                readCompositeDefn(true);
+                break;
+            case NUV_TOKEN_UNITDEFN:
+                in_.skipLine();
+                break;
+            case NUV_TOKEN_ARGDEF:
+            case NUV_TOKEN_ENUM_REF:
+            case NUV_TOKEN_STRUC_REF:
+            case NUV_TOKEN_UNION_REF:
+            case NUV_TOKEN_NUMBER:
+            case NUV_TOKEN_REAL:
+            case NUV_TOKEN_BOOLEAN:
+            case NUV_TOKEN_BIT:
+            case NUV_TOKEN_CHARACTER:
+            case NUV_TOKEN_SEVERITY_LEVEL:
+            case NUV_TOKEN_FILE_OPEN_KIND:
+            case NUV_TOKEN_FILE_OPEN_STATUS:
+            case NUV_TOKEN_INTEGER:
+            case NUV_TOKEN_TIME:
+            case NUV_TOKEN_STRING: {
+                ParamEntry entry = readDeclaration(token);
+                if (list) list->setParam(index, entry.decl.release(), entry.value.release());
+                ++index;
+                break;
+            }
+            case NUV_TOKEN_EOF:
+                atEnd = true;
+                break;
+            default:
+                invalidToken(token, __LINE__);
+        }
+    }
+    check(index == numParams, "Condition \"index == numParams\" failed", __LINE__);
+    check(list != nullptr, kStreamFailed, __LINE__);  // not reached: see above
+    return list;
+}
+
+// Reads an enumeration definition after enumdefn: the local index, {, the
+// count, the literals and }; enters it through the builder.
+void TemplReader::readEnumDefn() {
+    const int localIndex = readInteger(__LINE__);
+    expect(NUV_TOKEN_BEGIN_LIST, kBeginList, __LINE__);
+    const int numEnumerators = Nuv_Parse::readCount(in_);
+    check(numEnumerators >= 0, "Condition \"numEnumerators >= 0\" failed", __LINE__);
+    const bool store = size_t(numEnumerators) <= remaining();
+    OwnedArray<char, std::default_delete<char[]>> literals(store ? size_t(numEnumerators) : 0);
+    for (int i = 0; i < numEnumerators; ++i) {
+        size_t length = 0;
+        readName(name_, __LINE__, &length);
+        // An empty literal would be stored as none, which no definition may
+        // hold; the read counts as failed.
+        check(length > 0, kNameFailed, __LINE__);
+        if (store) literals.set(size_t(i), Nuv::copyString(name_, true, true));
+    }
+    expect(NUV_TOKEN_END_LIST, kEndList, __LINE__);
+    check(store, kStreamFailed, __LINE__);  // not reached: a literal takes a character
+    builder_.createEnumDefn(localIndex, numEnumerators, literals.release());
+    defined_.add(localIndex);
+}
+
+// Reads a structure or union definition after its keyword: the local
+// index, {, the field list and }; enters it through the builder.  A body
+// with the count 0 defines an empty structure or union.
+void TemplReader::readCompositeDefn(bool isUnion) {
+    const int localIndex = readInteger(__LINE__);
+    expect(NUV_TOKEN_BEGIN_LIST, kBeginList, __LINE__);
+    std::unique_ptr<Nuv_ParamList> fields = readParamList();
+    if (!fields) fields.reset(new Nuv_ParamList(0));
+    expect(NUV_TOKEN_END_LIST, kEndList, __LINE__);
+    if (isUnion) {
+        builder_.createUnionDefn(localIndex, fields.release());
+    } else {
+        builder_.createStrucDefn(localIndex, fields.release(), true);
+    }
+    defined_.add(localIndex);
+}
+
+// Reads the local index of a ref declaration; it must name a definition
+// made earlier in the block.
+int TemplReader::readRefIndex() {
+    const int localIndex = readInteger(__LINE__);
+    if (!defined_.contains(localIndex)) {
+        const std::string message = "Local index " + std::to_string(localIndex) + " not defined";
+        fail(message.c_str(), __LINE__);
+    }
+    return localIndex;
+}
+
+// Reads the range words after { of a real parameter or a connection point,
+// and the closing }, into `text` as "low high".
+void TemplReader::readRange(char* text) {
+    size_t low = 0;
+    size_t high = 0;
+    Nuv_Parse::readWord(in_, text, Nuv_Parse::MAX_WORD, &low);
+    text[low] = ' ';
+    Nuv_Parse::readWord(in_, text + low + 1, Nuv_Parse::MAX_WORD, &high);
+    checkStream(__LINE__);
+    expect(NUV_TOKEN_END_LIST, kEndList, __LINE__);
+}
+
+// Reads a declaration after its keyword and makes it through the builder;
+// returns it with its default value (or none).
+ParamEntry TemplReader::readDeclaration(Nuv_TokenKind keyword) {
+    int localIndex = -1;
+    const char* bounds = nullptr;
+    int low = -1;
+    int high = -1;
+    switch (keyword) {
+        case NUV_TOKEN_ARGDEF:
+            readName(refName_, __LINE__);
+            break;
+        case NUV_TOKEN_ENUM_REF:
+        case NUV_TOKEN_STRUC_REF:
+        case NUV_TOKEN_UNION_REF:
+            localIndex = readRefIndex();
+            break;
+        case NUV_TOKEN_REAL:
+            in_.skipWhite();
+            if (in_.peekChar() == '{') {
+                in_.getChar();
+                readRange(range_);
+                bounds = range_;
+            }
+            break;
+        case NUV_TOKEN_INTEGER:
+            in_.skipWhite();
+            if (in_.peekChar() == '{') {
+                in_.getChar();
+                low = readInteger(__LINE__);
+                high = readInteger(__LINE__);
+                expect(NUV_TOKEN_END_LIST, kEndList, __LINE__);
+            }
+            break;
+        default:
+            break;
+    }
+    readName(name_, __LINE__);
+    std::unique_ptr<Nuv_ArrayDefn> array;
+    if (nextIs(NUV_TOKEN_BEGIN_ARRAY)) array = readArrayPart();
+
+    // The builder owns the array definition from the call on.
+    Nuv_ParamDecl* decl = nullptr;
+    switch (keyword) {
+        case NUV_TOKEN_ARGDEF:
+            decl = builder_.createArgdefParam(refName_, name_, array.release());
+            break;
+        case NUV_TOKEN_ENUM_REF:
+            decl = builder_.createEnumParam(localIndex, name_, array.release());
+            break;
+        case NUV_TOKEN_STRUC_REF:
+            decl = builder_.createStrucParam(localIndex, name_, array.release());
+            break;
+        case NUV_TOKEN_UNION_REF:
+            decl = builder_.createUnionParam(localIndex, name_, array.release());
+            break;
+        case NUV_TOKEN_REAL:
+            decl = builder_.createRealParam(name_, bounds, array.release());
+            break;
+        case NUV_TOKEN_INTEGER:
+            decl = builder_.createIntegerParam(name_, low, high, array.release());
+            break;
+        case NUV_TOKEN_NUMBER:
+            decl = builder_.createNumberParam(name_, array.release());
+            break;
+        case NUV_TOKEN_BOOLEAN:
+            decl = builder_.createBooleanParam(name_, array.release());
+            break;
+        case NUV_TOKEN_BIT:
+            decl = builder_.createBitParam(name_, array.release());
+            break;
+        case NUV_TOKEN_CHARACTER:
+            decl = builder_.createCharacterParam(name_, array.release());
+            break;
+        case NUV_TOKEN_SEVERITY_LEVEL:
+            decl = builder_.createSeverityLevelParam(name_, array.release());
+            break;
+        case NUV_TOKEN_FILE_OPEN_KIND:
+            decl = builder_.createFileOpenKindParam(name_, array.release());
+            break;
+        case NUV_TOKEN_FILE_OPEN_STATUS:
+            decl = builder_.createFileOpenStatusParam(name_, array.release());
+            break;
+        case NUV_TOKEN_TIME:
+            decl = builder_.createTimeParam(name_, array.release());
+            break;
+        case NUV_TOKEN_STRING:
+            decl = builder_.createStringParam(name_, array.release());
+            break;
+        default:
+            break;
+    }
+    ParamEntry entry;
+    entry.decl.reset(decl);
+    // A list cannot hold a missing declaration; the builder gives one for
+    // every declaration the reader asks for.
+    check(decl != nullptr, "Condition \"paramDecl != NULL\" failed", __LINE__);
+    if (nextIs(NUV_TOKEN_EQUALS)) entry.value = readValue(nullptr);
+    return entry;
+}
+
+// Reads an array part after [: the count of dimensions, the bounds, the
+// optional actual type name and ].
+std::unique_ptr<Nuv_ArrayDefn> TemplReader::readArrayPart() {
+    const int numDimensions = Nuv_Parse::readCount(in_);
+    check(numDimensions > 0, "Condition \"numDimensions > 0\" failed", __LINE__);
+    const long long numBounds = 2LL * numDimensions;
+    // Every bound takes at least one character.
+    const bool store = static_cast<unsigned long long>(numBounds) <= remaining();
+    bounds_.clear();
+    long long boundIndex = 0;
+    for (; boundIndex < numBounds; ++boundIndex) {
+        in_.skipWhite();
+        const int c = in_.peekChar();
+        int bound;
+        if (c == '*') {
+            check((boundIndex & 1) == 1, "Condition \"(boundIndex & 1) == 1\" failed", __LINE__);
+            in_.getChar();
+            bound = Nuv_ArrayDefn::UNBOUNDED;
+        } else if (c == ']') {
+            break;
+        } else {
+            bound = readInteger(__LINE__);
+        }
+        if (store) bounds_.push_back(bound);
+    }
+    check(boundIndex == numBounds, "Condition \"boundIndex == 2 * numDimensions\" failed",
+          __LINE__);
+    check(store, kStreamFailed, __LINE__);  // not reached: a bound takes a character
+    const char* actualTypename = nullptr;
+    in_.skipWhite();
+    if (in_.peekChar() != ']') {
+        readName(typeName_, __LINE__);
+        actualTypename = typeName_;
+    }
+    expect(NUV_TOKEN_END_ARRAY, kEndArray, __LINE__);
+    int* bounds = new int[bounds_.size()];
+    std::memcpy(bounds, bounds_.data(), bounds_.size() * sizeof(int));
+    return std::unique_ptr<Nuv_ArrayDefn>(new Nuv_ArrayDefn(numDimensions, bounds, actualTypename));
+}
+
+// Reads a value, its marker first; `name` is the value's name (null for a
+// default value and for the items of an array value).  Returns what the
+// builder made.
+std::unique_ptr<Nuv_Value> TemplReader::readValue(const char* name) {
+    const Nuv_TokenKind token = Nuv_Parse::nextToken(in_);
+    Nuv_Value* value = nullptr;
+    switch (token) {
+        case NUV_TOKEN_ENUM_VALUE:
+        case NUV_TOKEN_NUMBER_VALUE:
+        case NUV_TOKEN_REAL_VALUE:
+        case NUV_TOKEN_TIME_VALUE:
+        case NUV_TOKEN_UNRESOLVED_VALUE:
+            Nuv_Parse::readUntil(in_, NUV_PARSE_LINE_END, text_, Nuv_Parse::MAX_VALUE_TEXT, true);
+            checkStream(__LINE__);
+            switch (token) {
+                case NUV_TOKEN_ENUM_VALUE:
+                    value = builder_.createEnumValue(text_, name);
+                    break;
+                case NUV_TOKEN_NUMBER_VALUE:
+                    value = builder_.createNumberValue(text_, name);
+                    break;
+                case NUV_TOKEN_REAL_VALUE:
+                    value = builder_.createRealValue(text_, name);
+                    break;
+                case NUV_TOKEN_TIME_VALUE:
+                    value = builder_.createTimeValue(text_, name);
+                    break;
+                default:
+                    value = builder_.createUnresolvedValue(text_, name);
+                    break;
+            }
+            break;
+        case NUV_TOKEN_STRING_VALUE: {
+            // The rest of the line as it stands, without the closing quote;
+            // a line that ends at the opening quote gives the empty text.
+            size_t length = 0;
+            Nuv_Parse::readUntil(in_, NUV_PARSE_LINE_END, text_, Nuv_Parse::MAX_VALUE_TEXT, false,
+                                 &length);
+            checkStream(__LINE__);
+            if (length > 0) text_[length - 1] = '\0';
+            value = builder_.createStringValue(text_, name);
+            break;
+        }
+        case NUV_TOKEN_BEGIN_ARRAY:
+            value = readArrayValue(name);
+            break;
+        case NUV_TOKEN_BEGIN_LIST:
+            value = readCompositeValue(name);
+            break;
+        default:
+            invalidToken(token, __LINE__);
+    }
+    return std::unique_ptr<Nuv_Value>(value);
+}
+
+// Reads an array value after [: the count, the items and ] (or )).
+Nuv_Value* TemplReader::readArrayValue(const char* name) {
+    Nesting nesting(*this, __LINE__);
+    const int numItems = Nuv_Parse::readCount(in_);
+    check(numItems >= 0, kNumItems, __LINE__);
+    // Every item takes at least its marker character.
+    const bool store = size_t(numItems) <= remaining();
+    OwnedArray<Nuv_Value> items(store ? size_t(numItems) : 0);
+    for (int i = 0; i < numItems; ++i) {
+        std::unique_ptr<Nuv_Value> item = readValue(nullptr);
+        if (store) items.set(size_t(i), item.release());
+    }
+    expect(NUV_TOKEN_END_ARRAY, kEndArray, __LINE__);
+    checkStream(__LINE__);
+    check(store, kStreamFailed, __LINE__);  // not reached
+    return builder_.createArrayValue(numItems, items.release(), name);
+}
+
+// Reads a composite value after {: the count, the elements, each with an
+// optional "=name" before it, and }.
+Nuv_Value* TemplReader::readCompositeValue(const char* name) {
+    Nesting nesting(*this, __LINE__);
+    const int numItems = Nuv_Parse::readCount(in_);
+    check(numItems >= 0, kNumItems, __LINE__);
+    const bool store = size_t(numItems) <= remaining();
+    OwnedArray<Nuv_Value> items(store ? size_t(numItems) : 0);
+    for (int i = 0; i < numItems; ++i) {
+        std::string& elementName = elementNames_[size_t(depth_)];
+        elementName.clear();
+        in_.skipWhite();
+        if (in_.peekChar() == '=') {
+            in_.getChar();
+            size_t length = 0;
+            readName(name_, __LINE__, &length);
+            elementName.assign(name_, length);
+        }
+        std::unique_ptr<Nuv_Value> item = readValue(elementNames_[size_t(depth_)].c_str());
+        if (store) items.set(size_t(i), item.release());
+    }
+    expect(NUV_TOKEN_END_LIST, kEndList, __LINE__);
+    checkStream(__LINE__);
+    check(store, kStreamFailed, __LINE__);  // not reached
+    return builder_.createCompositeValue(numItems, items.release(), name);
+}
+
+// Reads a connection-point list: the count, then the connection points,
+// skipping state_enumdefn and unitdefn lines before each.  Returns null for
+// the count 0.
+std::unique_ptr<Nuv_NPVarList> TemplReader::readConnPointList() {
+    const int numNPVars = Nuv_Parse::readCount(in_);
+    check(numNPVars >= 0, "Condition \"numNPVars >= 0\" failed", __LINE__);
+    if (numNPVars == 0) return nullptr;
+    std::unique_ptr<Nuv_NPVarList> list;
+    if (size_t(numNPVars) <= remaining()) list.reset(new Nuv_NPVarList(numNPVars));
+    int index = 0;
+    for (; index < numNPVars; ++index) {
+        Nuv_TokenKind token = Nuv_Parse::nextToken(in_);
+        while (token == NUV_TOKEN_STATE_ENUMDEFN || token == NUV_TOKEN_UNITDEFN) {
+            in_.skipLine();
+            token = Nuv_Parse::nextToken(in_);
+        }
+        if (token == NUV_TOKEN_EOF) break;  // the input ended before the count
+        std::unique_ptr<Nuv_NPVarDecl> decl(readConnPoint(token));
+        if (list) list->setNPVar(index, decl.release());
+    }
+    check(index == numNPVars, "Condition \"index == numNPVars\" failed", __LINE__);
+    check(list != nullptr, kStreamFailed, __LINE__);  // not reached
+    return list;
+}
+
+// Reads a connection point after its kind keyword `token` and makes it
+// through the builder.
+Nuv_NPVarDecl* TemplReader::readConnPoint(Nuv_TokenKind token) {
+    Nuv_NPVarType kind = NUV_NPVAR_PIN;
+    switch (token) {
+        case NUV_TOKEN_PIN:
+            kind = NUV_NPVAR_PIN;
+            break;
+        case NUV_TOKEN_STATE:
+        case NUV_TOKEN_STATE_ENUM:
+            kind = NUV_NPVAR_STATE;
+            break;
+        case NUV_TOKEN_VAR:
+            kind = NUV_NPVAR_VAR;
+            break;
+        case NUV_TOKEN_REF:
+            kind = NUV_NPVAR_REF;
+            break;
+        case NUV_TOKEN_VAL:
+            kind = NUV_NPVAR_VAL;
+            break;
+        default:
+            fail("Unknown npvar type.", __LINE__);
+    }
+    // The type name, with the range "{name low high}" when one follows.
+    size_t length = 0;
+    readName(npvarType_ + 1, __LINE__, &length);
+    const char* typeName = npvarType_ + 1;
+    in_.skipWhite();
+    if (in_.peekChar() == '{') {
+        in_.getChar();
+        readRange(range_);
+        npvarType_[0] = '{';
+        npvarType_[length + 1] = ' ';
+        const size_t rangeLength = std::strlen(range_);
+        std::memcpy(npvarType_ + length + 2, range_, rangeLength);
+        npvarType_[length + 2 + rangeLength] = '}';
+        npvarType_[length + 3 + rangeLength] = '\0';
+        typeName = npvarType_;
+    }
+    Nuv_StateDirection direction = NUV_STATE_DIR_UNKNOWN;
+    const char* acrossName = "";
+    const char* throughName = "";
+    if (kind == NUV_NPVAR_STATE) {
+        switch (Nuv_Parse::nextToken(in_)) {
+            case NUV_TOKEN_NONE:
+                direction = NUV_STATE_DIR_NONE;
+                break;
+            case NUV_TOKEN_INPUT:
+                direction = NUV_STATE_DIR_IN;
+                break;
+            case NUV_TOKEN_OUTPUT:
+                direction = NUV_STATE_DIR_OUT;
+                break;
+            case NUV_TOKEN_INOUT:
+                direction = NUV_STATE_DIR_INOUT;
+                break;
+            default:
+                fail("Unknown state direction.", __LINE__);
+        }
+    } else if (kind == NUV_NPVAR_PIN) {
+        readName(acrossName_, __LINE__);
+        readName(throughName_, __LINE__);
+        acrossName = acrossName_;
+        throughName = throughName_;
+    }
+    readName(name_, __LINE__);
+    std::unique_ptr<Nuv_ArrayDefn> array;
+    if (nextIs(NUV_TOKEN_BEGIN_ARRAY)) array = readArrayPart();
+    Nuv_NPVarDecl* decl = builder_.createNPVar(name_, kind, typeName, array.release(), direction,
+                                               acrossName, throughName);
+    check(decl != nullptr, "Condition \"npvarDecl != NULL\" failed", __LINE__);
+    return decl;
+}
+
+// Reads a node list: the count, then as many node lines.  Returns null for
+// the count 0.
+std::unique_ptr<Nuv_Netlist> TemplReader::readNodeList() {
+    const int numNodes = Nuv_Parse::readCount(in_);
+    check(numNodes >= 0, "Condition \"numNodes >= 0\" failed", __LINE__);
+    if (numNodes == 0) return nullptr;
+    std::unique_ptr<Nuv_Netlist> list;
+    // Every node takes at least one character that is not white space.
+    if (size_t(numNodes) <= remaining()) list.reset(new Nuv_Netlist(numNodes));
+    int index = 0;
+    for (; index < numNodes; ++index) {
+        if (Nuv_Parse::readUntil(in_, NUV_PARSE_LINE_END, text_, Nuv_Parse::MAX_NODE_LINE, true) ==
+            NUV_TOKEN_ERROR) {
+            break;  // the input ended before the count
+        }
+        if (list) list->setNode(index, text_);
+    }
+    check(index == numNodes, "Condition \"index == numNodes\" failed", __LINE__);
+    check(list != nullptr, kStreamFailed, __LINE__);  // not reached
+    return list;
+}
+
+// Makes the builder forget the local indices of a template block whose
+// read failed.  The builder empties its local-index mapping only when a
+// template block ends (createTemplInfo), so after a failure inside a block
+// it would still map that block's indices, and a later read with the same
+// builder would resolve its own ref declarations to the failed block's
+// definitions.  Ending a block with a template of a name no file can give
+// (a line end ends every name) and no parts empties the mapping and enters
+// nothing into the shared tables; the template is then deleted again.
+// Failures here are ignored: the read's own failure is what the caller
+// gets.
+void forgetFailedBlock(Nuv_DbBuilder& builder) {
+    static const char kPlaceholder[] = "\n";
+    try {
+        Nuv_TemplDb* db = builder.getDatabase();
+        if (db == nullptr || db->templExists(kPlaceholder)) return;
+        if (builder.createTemplInfo(kPlaceholder, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr, Nuv::LANG_HARL) != nullptr) {
+            db->deleteTempl(RWCString(kPlaceholder));
+        }
+    } catch (...) {
+    }
+}
+
+// Throws the failed-open message for `fileName` with the system's text
+// for `error`.
+[[noreturn]] void badOpen(const char* fileName, int error) {
+    throw RWxmsg(std::string("Error: Bad input open on \"") + fileName +
+                 "\": " + std::strerror(error));
+}
+
+}  // namespace
+
+Nuv_TemplDb* Nuv_Parse::readFile(Nuv_DbBuilder& builder, std::istream& in, const char* fileName,
+                                 const char* rootTemplName) {
+    if (fileName == nullptr) fileName = "";
+    Nuv_ParseContext::Reading reading(fileName);
+    std::stringbuf buffer;
+    Nuv_FilterStrstream input(buffer, in, 0);
+    // The reader's buffers are large; keep them off the stack.
+    std::unique_ptr<TemplReader> reader(new TemplReader(builder, input));
+    try {
+        return reader->readAll(fileName, rootTemplName);
+    } catch (...) {
+        if (Nuv_ParseContext::current().inTemplate()) forgetFailedBlock(builder);
+        throw;
+    }
+}
+
+Nuv_TemplDb* Nuv_Parse::readFile(Nuv_DbBuilder& builder, const char* fileName,
+                                 const char* rootTemplName) {
+    if (fileName == nullptr) fileName = "";
+    if (std::strcmp(fileName, "-") == 0) {
+        return readFile(builder, std::cin, "(stdin)", rootTemplName);
+    }
+    errno = 0;
+    std::ifstream file(fileName, std::ios_base::in | std::ios_base::binary);
+    if (!file.is_open()) badOpen(fileName, errno != 0 ? errno : ENOENT);
+    return readFile(builder, file, fileName, rootTemplName);
+}
+
+void Nuv_Parse::readQsrxrefs(Nuv_DbBuilder& builder, const char* fileName) {
+    if (fileName == nullptr) fileName = "";
+    Nuv_ParseContext::Reading reading(fileName);
+    errno = 0;
+    std::ifstream file(fileName);
+    if (!file.is_open()) badOpen(fileName, errno != 0 ? errno : ENOENT);
+    std::stringbuf buffer;
+    Nuv_FilterStrstream input(buffer, file, 0);
+    file.close();
+    const Nuv_TemplDb* db = builder.getDatabase();
+    char word[MAX_WORD + 1];
+    char templName[MAX_WORD + 1];
+    for (;;) {
+        if (readWord(input, word, MAX_WORD) == NUV_TOKEN_ERROR) {
+            if (input.eof()) break;
+            parseError(input, kStreamFailed, kSource, __LINE__);
+        }
+        if (std::strcmp(word, "qsrsrc") == 0 || word[0] == '#') {
+            input.skipLine();
+        } else {
+            if (std::strcmp(word, "packcode") != 0) {
+                parseError(input, "Condition \"strcmp(buf, \"packcode\") == 0\" failed", kSource,
+                           __LINE__);
+            }
+            if (readWord(input, templName, MAX_WORD) == NUV_TOKEN_ERROR) {
+                parseError(input, kStreamFailed, kSource, __LINE__);
+            }
+            input.skipBlanks();
+            // A line that ends after the name sets nothing.
+            if (!input.eof() && input.peekChar() != '\n') {
+                input.skipWhite();
+                bool zeros = false;
+                while (input.good() && input.peekChar() == '0') {
+                    input.getChar();
+                    zeros = true;
+                }
+                int packCode = 0;
+                const int c = input.good() ? input.peekChar() : EOF;
+                // A code of zeros only is 0; the next line is not read for it.
+                if (!zeros || (c >= '0' && c <= '9')) {
+                    input.readInt(packCode);
+                    if (input.fail()) parseError(input, kStreamFailed, kSource, __LINE__);
+                }
+                if (db->templExists(templName)) builder.setPackCode(templName, packCode);
+            }
+        }
+        if (input.eof() || input.fail()) break;
+    }
 }

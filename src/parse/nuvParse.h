@@ -1,10 +1,17 @@
 // Nuv_Parse: the reader of template-information text files.
 //
-// This header holds the tokenizer and the small readers beneath the
-// reader: they turn the in-memory copy of a file (Nuv_FilterStrstream) into
-// token kinds, names, texts and counts.  Every read they make goes through
-// the library's one reading context (Nuv_ParseContext), which the caller
-// must have claimed (Nuv_ParseContext::Reading) for the read in progress.
+// readFile turns a template-information text into calls on a database
+// builder (Nuv_DbBuilder), which creates the data-model objects and enters
+// each template into the builder's database; readQsrxrefs transfers the pack
+// codes of a qsr cross-reference file to templates already in it.  Both
+// claim the library's one reading context for their run, so only one read
+// may be in progress at a time, from one thread.
+//
+// Beneath them stand the tokenizer and the small readers: they turn the
+// in-memory copy of a file (Nuv_FilterStrstream) into token kinds, names,
+// texts and counts.  Every read they make goes through the reading context
+// (Nuv_ParseContext), which the caller must have claimed
+// (Nuv_ParseContext::Reading) for the read in progress.
 //
 // Failures: every malformed input ends in an RWxmsg carrying a positioned
 // message (parseError).  Every size limit below is checked: an overlong
@@ -20,6 +27,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <istream>
 
 #include "nuvFilterStrstream.h"
 #include "nuvParseContext.h"
@@ -49,6 +57,9 @@ struct Nuv_ParseCharTokens {
 };
 inline constexpr Nuv_ParseCharTokens NUV_PARSE_CHAR_TOKENS{};
 
+class Nuv_DbBuilder;
+class Nuv_TemplDb;
+
 class Nuv_Parse {
   public:
     // Size limits, in characters, of the items the readers take in.  A
@@ -61,6 +72,48 @@ class Nuv_Parse {
         MAX_NODE_LINE = 1023,     // a node line of a node list
         MAX_WORD = 1023           // a word of a range or of a cross-reference file
     };
+
+    // ---- Reader ----------------------------------------------------------
+
+    // Reads every template block of `in`, from its read position to its
+    // end, into the builder's database and returns that database
+    // (builder.getDatabase()); returns null at once when the builder hands
+    // back no template for a block.  The input must start with a version
+    // line of version 3; further version lines may stand between the
+    // blocks.  `fileName` names the input in messages and, when
+    // `rootTemplName` is null, gives the name of the root template
+    // ("<ROOT>" in the text) as Nuv::getRootTemplName derives it.
+    //
+    // Every failure throws RWxmsg and ends the read: the positioned
+    // messages of parseError, and three without position ("Expected format
+    // version in ...", "File format version N does not match supported
+    // version of 3", and the builder's duplicate message under treatment
+    // 4).  Templates entered before the failure stay in the database;
+    // every object the reader made for the failing block is destroyed.
+    // Type definitions the failing block already entered into the shared
+    // tables stay there (the tables keep their indices for the life of the
+    // database).  Carriage returns in the input are ignored.
+    static Nuv_TemplDb* readFile(Nuv_DbBuilder& builder, std::istream& in, const char* fileName,
+                                 const char* rootTemplName);
+
+    // Opens the named file in binary mode and reads it with the form
+    // above; the name "-" reads standard input, named "(stdin)" in
+    // messages.  A file that cannot be opened throws
+    //   Error: Bad input open on "<fileName>": <the system's error text>
+    // The file is closed when the read ends, whichever way it ends.
+    static Nuv_TemplDb* readFile(Nuv_DbBuilder& builder, const char* fileName,
+                                 const char* rootTemplName);
+
+    // Reads a qsr cross-reference file: lines of white-space separated
+    // words, each a "qsrsrc" line or a comment (a first word beginning
+    // with #), both ignored, or "packcode <template> <code>", which sets
+    // the pack code of that template (builder.setPackCode) when the
+    // builder's database holds it and is ignored otherwise.  Leading zeros
+    // of the code are skipped (a code of zeros only is 0); a line without
+    // a code sets nothing.  Failures throw RWxmsg: the open failure as for
+    // readFile, every other one positioned (parseError); pack codes set
+    // before the failure stay set.
+    static void readQsrxrefs(Nuv_DbBuilder& builder, const char* fileName);
 
     // ---- Tokenizer -------------------------------------------------------
 
