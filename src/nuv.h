@@ -77,4 +77,15 @@
 // Template directory.
 #include "nuvTemplDir.h"
 
+// Template search.
+#include "nuvTemplSearchCriteria.h"
+#include "nuvTemplSearchAnd.h"
+#include "nuvTemplSearchMatchTemplName.h"
+#include "nuvTemplSearchMatchPartType.h"
+#include "nuvTemplSearchMatchLibs.h"
+#include "nuvTemplSearchApplyToTempl.h"
+#include "nuvTemplSearchCallTemplFunc.h"
+#include "nuvTemplSearchMatchParamValue.h"
+#include "nuvTemplSearchMatchParamRange.h"
+
 #endif  // NUV_NUV_H

@@ -26,9 +26,10 @@
 // handed out names this database as its database (Nuv_TemplInfo::getDb).
 //
 // The template operations are defined in nuvTemplDbTempl.cpp, the shared
-// tables in nuvTemplDb.cpp, and the database file (connecting, saving,
+// tables in nuvTemplDb.cpp, the database file (connecting, saving,
 // loading everything, the stored form and the text dump) in
-// nuvTemplDbFile.cpp; docs/database-file.md describes the file layout.
+// nuvTemplDbFile.cpp (docs/database-file.md describes the file layout),
+// and searches by criteria in nuvTemplDbSearch.cpp.
 //
 // Comparison is by identity: two databases are equal only when they are the
 // same object.
@@ -54,6 +55,7 @@ class Nuv_OutputFormat;
 class Nuv_TemplDir;
 class Nuv_TemplEntry;
 class Nuv_TemplInfo;
+class Nuv_TemplSearchCriteria;
 
 class Nuv_TemplDb : public Nuv_RWCollectable {
     NUV_DECLARE_COLLECTABLE(Nuv_TemplDb)
@@ -149,6 +151,14 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
     // expression against the whole name; any other type is an internal
     // error, thrown.
     Nuv_NameList* findTempls(const char* pattern, Nuv::PatternType type) const;
+    // The names of the templates that `criteria` accepts, in index order,
+    // in a new list owned by the caller; null when none is accepted.  The
+    // entries are walked with Nuv_TemplSearchCriteria::templSearchFunc:
+    // criteria on name, part type and libraries read no record, criteria
+    // on the template read the records they test (nuvTemplDbSearch.cpp).
+    // An RWxmsg thrown by the criteria (a record that cannot be read)
+    // passes through and nothing is returned.
+    Nuv_NameList* findTempls(const Nuv_TemplSearchCriteria& criteria) const;
 
     // --- Database files ---
     //
@@ -251,9 +261,9 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
 
   private:
     friend class Nuv_TemplDir;
-    friend class Nuv_TemplDbTest;      // unit tests reach the source fields
-    friend class Nuv_TemplDbFileTest;  // and the holders of a connected database
-    friend class Nuv_TemplDbTemplTest;  // unit tests reach the template index
+    friend class Nuv_TemplDbTest;          // unit tests reach the source fields
+    friend class Nuv_TemplDbFileTest;      // and the holders of a connected database
+    friend class Nuv_TemplDbTemplTest;     // unit tests reach the template index
 
     // Called by the template directory when it takes the database in.
     void setTemplDir(Nuv_TemplDir* dir) { templDir_ = dir; }

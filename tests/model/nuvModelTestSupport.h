@@ -40,9 +40,6 @@ class Nuv_ModelTestAccess {
     static T* make(Args... args) {
         return new T(args...);
     }
-    static Nuv_NPVarDecl* makeNPVarDecl(const char* name, Nuv_TemplDb* db, int index) {
-        return new Nuv_NPVarDecl(name, db, index);
-    }
 };
 
 namespace nuvtest {
