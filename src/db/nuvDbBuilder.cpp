@@ -88,18 +88,22 @@ Nuv_DbBuilder::~Nuv_DbBuilder() { clearMapping(); }
 
 // Enters `definition` into its table.  Nuv_SharedTable::insert hands back
 // the index of an equal stored definition or stores the new one, in one
-// lookup; which of the two happened shows in the definition now stored at
-// that index.
+// lookup; the table's growth tells which of the two happened.
 unsigned int Nuv_DbBuilder::enterSharable(Table table, Nuv_Sharable* definition) {
     std::unique_ptr<Nuv_Sharable> owned(definition);
     Nuv_SharedTable& t = table == PARAM_TABLE   ? db_->getParamSharedTable()
                          : table == NPVAR_TABLE ? db_->getNPVarsTable()
                                                 : db_->getNetlistTable();
+    unsigned int before = t.entries();
     unsigned int index = t.insert(definition);
     if (index == Nuv_SharedTable::NONE) return index;  // refused: `owned` frees it
-    Nuv_Sharable* stored = t.get(index);
-    if (stored == definition) owned.release();  // the table owns it now
-    if (stored) stored->addReference();
+    if (t.entries() != before) {
+        owned.release()->addReference();  // the table owns it now
+    } else {
+        owned.reset();  // an equal one is stored
+        Nuv_Sharable* stored = t.get(index);
+        if (stored) stored->addReference();
+    }
     return index;
 }
 

@@ -88,7 +88,8 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
     // --- Templates ---
 
     // The entry of the template named `name` (case folded as described
-    // above), or null.  The entry stays the database's.
+    // above), or null (also for a null name).  The entry stays the
+    // database's.
     Nuv_TemplEntry* findTemplEntry(const char* name);
     const Nuv_TemplEntry* findTemplEntry(const char* name) const;
     // The record of the template named `name`, read from the database file
@@ -111,18 +112,24 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
     // name the index already holds throws RWxmsg and `info` stays the
     // caller's.
     void addTempl(Nuv_TemplInfo* info, long long mtime);
-    // Gives the template named as `info` is its new record `info` (owned by
-    // the database from then on) and the time `mtime`.  The entry object
+    // Makes `info` (owned by the database from then on) the record of the
+    // template its name finds, with the time `mtime`.  The entry object
     // stays the same and keeps its place in the index; its key is rebuilt
     // from `info`.  The old record is not destroyed when it is `info`
     // itself (the builder rebuilds records in place); any other old record
-    // is deleted.  No such template: RWxmsg "Internal error at nuvTemplDb
-    // line 270", nothing changes.
+    // is deleted.  When the record's name differs from the entry's (in
+    // letter case only, since the lookup folds case) the entry moves to
+    // the new name's place; a new name that another entry holds already
+    // throws RWxmsg.  No such template: RWxmsg "Internal error at
+    // nuvTemplDb line 270".  When it throws, the database is unchanged and
+    // `info` stays the caller's.
     void replaceTempl(Nuv_TemplInfo* info, long long mtime);
     // Takes the template named `name` out of the database and hands its
     // record (read first if needed, naming this database) and, through
-    // `entry`, its entry to the caller, who owns both from then on.  An
-    // unknown name is an internal error, thrown; nothing changes.
+    // `entry`, its entry to the caller, who owns both from then on,
+    // separately: the entry no longer holds the record.  A null `entry`
+    // lets the database destroy the entry.  An unknown name, or a record
+    // that cannot be had, is an internal error, thrown; nothing changes.
     Nuv_TemplInfo* removeTempl(const RWCString& name, Nuv_TemplEntry** entry);
     // Takes the template named `name` out of the database and destroys its
     // entry and record.  An unknown name is an internal error, thrown.
@@ -276,13 +283,15 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
     // true, so that a walk goes on.
     static bool setTemplDbApplyFunc(Nuv_TemplInfo& record, void* database);
 
-    // The walk under every entry visitor: fn(entry, data) for every entry
-    // in index order until it returns false.
+    // The walk that applyToTemplEntries, the pattern search and searches by
+    // criteria share: fn(entry, data) for every template entry in index
+    // order until it returns false.  An entry of another class (only a
+    // damaged file has one) is reported and passed over.
     typedef bool (*EntryVisitor)(Nuv_TemplEntry& entry, void* data);
     void walkEntries(EntryVisitor fn, void* data) const;
-    // The walk under every record visitor: the record of every entry in
-    // index order, read if needed and naming this database, until `fn`
-    // returns false.  Records that cannot be had are skipped.
+    // fn(record, data) for the record of every entry in index order, read
+    // if needed and naming this database, until `fn` returns false.
+    // Records that cannot be had are reported and passed over.
     void walkTempls(bool (*fn)(Nuv_TemplInfo&, void*), void* data) const;
     // The record of `entry` read through the index (lazily from the
     // source), checked to be a template record and given this database; or

@@ -602,6 +602,12 @@ class TemplReader {
         if (__builtin_expect(!ok, 0)) fail(message, line);
     }
     void checkStream(int line) { check(!in_.fail(), kStreamFailed, line); }
+    // Reports a list completed although its count exceeded the input left,
+    // which cannot happen: every entry takes at least one character.
+    [[noreturn]] __attribute__((noinline, cold)) void unreadCount(int line) {
+        Nuv_bombText("A count larger than the input was satisfied", kSource, line, true);
+        throw RWxmsg("A count larger than the input was satisfied");  // not reached
+    }
     [[noreturn]] __attribute__((noinline, cold)) void invalidToken(Nuv_TokenKind token, int line) {
         const std::string message = "Invalid token " + std::to_string(static_cast<int>(token));
         fail(message.c_str(), line);
@@ -683,8 +689,7 @@ class TemplReader {
     char throughName_[Nuv_Parse::MAX_NAME + 1];
     // A type name with its range: "{" name " " low " " high "}".
     char npvarType_[Nuv_Parse::MAX_NAME + 2 * Nuv_Parse::MAX_WORD + 5];
-    char range_[2 * Nuv_Parse::MAX_WORD + 2];  // "low high"
-    char word_[Nuv_Parse::MAX_WORD + 1];
+    char range_[2 * Nuv_Parse::MAX_WORD + 2];   // "low high"
     char text_[Nuv_Parse::MAX_VALUE_TEXT + 1];  // value texts and node lines
 };
 
@@ -828,7 +833,7 @@ std::unique_ptr<Nuv_ParamList> TemplReader::readParamList() {
         }
     }
     check(index == numParams, "Condition \"index == numParams\" failed", __LINE__);
-    check(list != nullptr, kStreamFailed, __LINE__);  // not reached: see above
+    if (!list) unreadCount(__LINE__);
     return list;
 }
 
@@ -850,7 +855,7 @@ void TemplReader::readEnumDefn() {
         if (store) literals.set(size_t(i), Nuv::copyString(name_, true, true));
     }
     expect(NUV_TOKEN_END_LIST, kEndList, __LINE__);
-    check(store, kStreamFailed, __LINE__);  // not reached: a literal takes a character
+    if (!store) unreadCount(__LINE__);
     builder_.createEnumDefn(localIndex, numEnumerators, literals.release());
     defined_.add(localIndex);
 }
@@ -1022,7 +1027,7 @@ std::unique_ptr<Nuv_ArrayDefn> TemplReader::readArrayPart() {
     }
     check(boundIndex == numBounds, "Condition \"boundIndex == 2 * numDimensions\" failed",
           __LINE__);
-    check(store, kStreamFailed, __LINE__);  // not reached: a bound takes a character
+    if (!store) unreadCount(__LINE__);
     const char* actualTypename = nullptr;
     in_.skipWhite();
     if (in_.peekChar() != ']') {
@@ -1104,7 +1109,7 @@ Nuv_Value* TemplReader::readArrayValue(const char* name) {
     }
     expect(NUV_TOKEN_END_ARRAY, kEndArray, __LINE__);
     checkStream(__LINE__);
-    check(store, kStreamFailed, __LINE__);  // not reached
+    if (!store) unreadCount(__LINE__);
     return builder_.createArrayValue(numItems, items.release(), name);
 }
 
@@ -1131,7 +1136,7 @@ Nuv_Value* TemplReader::readCompositeValue(const char* name) {
     }
     expect(NUV_TOKEN_END_LIST, kEndList, __LINE__);
     checkStream(__LINE__);
-    check(store, kStreamFailed, __LINE__);  // not reached
+    if (!store) unreadCount(__LINE__);
     return builder_.createCompositeValue(numItems, items.release(), name);
 }
 
@@ -1156,7 +1161,7 @@ std::unique_ptr<Nuv_NPVarList> TemplReader::readConnPointList() {
         if (list) list->setNPVar(index, decl.release());
     }
     check(index == numNPVars, "Condition \"index == numNPVars\" failed", __LINE__);
-    check(list != nullptr, kStreamFailed, __LINE__);  // not reached
+    if (!list) unreadCount(__LINE__);
     return list;
 }
 
@@ -1253,7 +1258,7 @@ std::unique_ptr<Nuv_Netlist> TemplReader::readNodeList() {
         if (list) list->setNode(index, text_);
     }
     check(index == numNodes, "Condition \"index == numNodes\" failed", __LINE__);
-    check(list != nullptr, kStreamFailed, __LINE__);  // not reached
+    if (!list) unreadCount(__LINE__);
     return list;
 }
 

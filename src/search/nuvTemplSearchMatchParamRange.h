@@ -31,8 +31,10 @@
 
 class Nuv_TemplSearchMatchParamRange : public Nuv_TemplSearchApplyToTempl {
   public:
-    // A test of the parameter's number against a bound.
-    enum Op {
+    // A test of the parameter's number against a bound.  The underlying
+    // type is fixed so that any int a caller casts to Op is a valid value
+    // to be reported, not undefined behaviour.
+    enum Op : int {
         OP_LESS = 0,           // number <  bound
         OP_LESS_EQUAL = 1,     // number <= bound
         OP_GREATER = 2,        // number >  bound

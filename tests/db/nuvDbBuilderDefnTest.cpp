@@ -79,8 +79,8 @@ TEST_F(DbBuilderTest, ArgumentListEqualToEarlierStructureGetsItsIndex) {
 TEST_F(DbBuilderTest, EqualConnectionPointTypesListsAndNetlistsAreStoredOnce) {
     Nuv_NPVarDecl* p = builder_.createNPVar("p", NUV_NPVAR_PIN, "electrical", nullptr,
                                             NUV_STATE_DIR_NONE, "v", "i");
-    Nuv_NPVarDecl* q = builder_.createNPVar("q", NUV_NPVAR_PIN, "electrical", nullptr,
-                                            NUV_STATE_DIR_NONE, "v", "i");
+    std::unique_ptr<Nuv_NPVarDecl> q(builder_.createNPVar("q", NUV_NPVAR_PIN, "electrical", nullptr,
+                                                          NUV_STATE_DIR_NONE, "v", "i"));
     Nuv_NPVarDecl* s = builder_.createNPVar("s", NUV_NPVAR_STATE, "V", nullptr, NUV_STATE_DIR_IN,
                                             nullptr, nullptr);
     ASSERT_TRUE(p && q && s);

@@ -168,6 +168,21 @@ TEST_F(TemplEntryTest, CorruptKeyWithoutSeparatorsGivesEmptyTexts) {
     EXPECT_EQ(entry.getLibsOffset(), 3u);
 }
 
+TEST(TemplEntryRegistration, DatabaseInitRegistersTheClassAgain) {
+    rwRemoveFromFactory(static_cast<RWClassID>(NUV_CLASSID_TEMPLENTRY));
+    rwRemoveFromFactory("Nuv_TemplEntry");
+    EXPECT_EQ(rwCreateFromFactory("Nuv_TemplEntry"), nullptr);
+    Nuv_TemplDb::init();
+    std::unique_ptr<RWCollectable> byName(rwCreateFromFactory("Nuv_TemplEntry"));
+    std::unique_ptr<RWCollectable> byId(
+        rwCreateFromFactory(static_cast<RWClassID>(NUV_CLASSID_TEMPLENTRY)));
+    ASSERT_NE(byName, nullptr);
+    ASSERT_NE(byId, nullptr);
+    EXPECT_EQ(byName->isA(), 55);
+    EXPECT_EQ(byId->isA(), 55);
+    EXPECT_STREQ(static_cast<Nuv_TemplEntry*>(byId.get())->getTemplName(), "");
+}
+
 // --- Entries saved and restored through a template index ---
 
 class TemplEntryForms : public TemplEntryTest, public testing::WithParamInterface<nuvtest::Form> {};

@@ -1,5 +1,6 @@
 // Entry criteria (name, part type, libraries), their composition, the
 // search visitor and Nuv_TemplDb::findTempls by criteria.
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -105,6 +106,44 @@ TEST_F(KeySearchTest, EntryCriteriaReadNoRecord) {
     // Any attempt to load would have reported "No db source.".
     EXPECT_EQ(capture.text(), "");
     EXPECT_EQ(loadedCount(db()), 0);
+}
+
+// The records of a database connected to its file are read on first use:
+// entry criteria read none, template criteria read those they test.
+TEST_F(KeySearchTest, ConnectedDatabaseLoadsOnlyWhatTemplateCriteriaTest) {
+    const Nuv::FileFormat formats[] = {Nuv::FILE_RWFILE, Nuv::FILE_BINARY, Nuv::FILE_ENDIAN,
+                                       Nuv::FILE_PORTABLE};
+    for (Nuv::FileFormat format : formats) {
+        nuvtest::TempPath path;
+        db().saveDb(path.c_str(), format);
+        Nuv_TemplDb connected;
+        connected.connectDb(path.c_str(), format);
+        ASSERT_EQ(indexOrder(connected), indexOrder(db()));
+        ASSERT_EQ(loadedCount(connected), 0);
+
+        for (const KeyCase& c : kKeyCases) {
+            std::unique_ptr<Nuv_TemplSearchCriteria> criterion =
+                makeKeyCriterion(c.kind, c.pattern);
+            EXPECT_EQ(search(connected, *criterion), c.expected)
+                << "format " << format << " kind " << c.kind << " pattern \"" << c.pattern << "\"";
+        }
+        EXPECT_EQ(loadedCount(connected), 0) << "format " << format;
+
+        Names tested;
+        Nuv_TemplSearchCallTemplFunc record(
+            [](const Nuv_TemplInfo& templ, const void* data) {
+                static_cast<Names*>(const_cast<void*>(data))->push_back(templ.getName());
+                return templ.findSimpleArg("part_type", nullptr) != nullptr;
+            },
+            &tested);
+        Nuv_TemplSearchMatchLibs libB("lib_b");
+        EXPECT_EQ(search(connected, Nuv_TemplSearchAnd(libB, record)), (Names{"amp", "amp2"}));
+        EXPECT_EQ(tested, (Names{"amp", "amp2"}));
+        EXPECT_EQ(loadedCount(connected), 2) << "format " << format;
+        EXPECT_TRUE(connected.findTemplEntry("amp")->isLoaded());
+        EXPECT_TRUE(connected.findTemplEntry("amp2")->isLoaded());
+        std::remove((std::string(path.c_str()) + ".bak").c_str());
+    }
 }
 
 TEST_F(KeySearchTest, TemplateCriterionWithoutRecordThrowsOutOfTheSearch) {

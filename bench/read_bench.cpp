@@ -1,0 +1,263 @@
+// read_bench: speed and memory of reading template information into a
+// database, beside `wc -l` on the same file.
+//
+//   read_bench [FILE] [--mb X] [--repeat N] [--keep]
+//
+// Without FILE a file of X megabytes (default 50) is generated with
+// TemplinfoGen (seed 1) in the temporary directory and removed afterwards
+// unless --keep is given.  Each of N rounds (default 3) reads the whole
+// file with Nuv_Parse::readFile into the new database of a new builder
+// (duplicate treatment: replace), then destroys the database; `wc -l FILE`
+// runs as a child process after each round.  The best round of each is
+// reported, as elapsed time and as processor time (this thread for the
+// read, user + system of the child for wc), with megabytes and templates
+// per second and the ratio of reading to wc -l.
+//
+// Memory: the peak resident size of the process (VmHWM) is reported, and
+// the resident size just after a read (the database with the reader's
+// buffers released).  When the file is generated in process the generated
+// text is freed and the peak is reset (/proc/self/clear_refs) before the
+// first read, so the peak is that of reading; where the reset is refused
+// the report says so, and running with a FILE (or under /usr/bin/time -v)
+// gives the figure.
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "nuv.h"
+#include "templinfo_gen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time of the calling thread, in seconds.
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Times {
+    double elapsed = 1e30;
+    double cpu = 1e30;
+    void keepBest(double e, double c) {
+        elapsed = std::min(elapsed, e);
+        cpu = std::min(cpu, c);
+    }
+};
+
+// A field of /proc/self/status in kilobytes ("VmHWM", "VmRSS"), or -1.
+long statusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') {
+            return std::atol(line.c_str() + n + 1);
+        }
+    }
+    return -1;
+}
+
+// Resets the peak resident size to the current one; false when refused.
+bool resetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5\n";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+// Runs `wc -l path` (no shell involved) and returns its elapsed time in
+// seconds, or a negative number when it could not be run.  The child's
+// processor time goes to `cpu`, the line count to `lines`.
+double timeWc(const std::string& path, long long& lines, double& cpu) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return -1;
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        dup2(pipeFds[1], 1);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        char* const argv[] = {const_cast<char*>("wc"), const_cast<char*>("-l"),
+                              const_cast<char*>(path.c_str()), nullptr};
+        execvp("wc", argv);
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string output;
+    char chunk[256];
+    ssize_t n;
+    while ((n = read(pipeFds[0], chunk, sizeof chunk)) > 0) output.append(chunk, size_t(n));
+    close(pipeFds[0]);
+    int status = 0;
+    rusage usage;
+    wait4(child, &status, 0, &usage);
+    const double elapsed = secondsSince(start);
+    cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    lines = std::atoll(output.c_str());
+    return elapsed;
+}
+
+bool countEntry(const Nuv_TemplDb&, const Nuv_TemplEntry&, void* data) {
+    ++*static_cast<size_t*>(data);
+    return true;
+}
+
+// Writes `text` to a new temporary file; returns its name, empty on failure.
+std::string writeTemp(const std::string& text) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/read_bench_XXXXXX";
+    const int fd = mkstemp(&name[0]);
+    if (fd < 0) {
+        std::perror("read_bench: mkstemp");
+        return std::string();
+    }
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n <= 0) {
+            std::perror("read_bench: write");
+            close(fd);
+            unlink(name.c_str());
+            return std::string();
+        }
+        written += size_t(n);
+    }
+    close(fd);
+    return name;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string path;
+    double mb = 50;
+    int repeat = 3;
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--mb" && i + 1 < argc) {
+            mb = std::strtod(argv[++i], nullptr);
+        } else if (arg == "--repeat" && i + 1 < argc) {
+            repeat = std::atoi(argv[++i]);
+        } else if (arg == "--keep") {
+            keep = true;
+        } else if (!arg.empty() && arg[0] != '-' && path.empty()) {
+            path = arg;
+        } else {
+            std::fprintf(stderr, "usage: read_bench [FILE] [--mb X] [--repeat N] [--keep]\n");
+            return 2;
+        }
+    }
+    if (repeat < 1) repeat = 1;
+    Nuv::init();
+
+    bool generated = false;
+    bool peakIsReading = true;
+    if (path.empty()) {
+        std::string text;
+        text.reserve(static_cast<size_t>(mb * 1e6) + 65536);
+        TemplinfoGen gen(1);
+        gen.appendFile(text, static_cast<size_t>(mb * 1e6), false);
+        path = writeTemp(text);
+        if (path.empty()) return 1;
+        generated = true;
+        std::printf("generated %s (%.1f MB, %zu templates)\n", path.c_str(), text.size() / 1e6,
+                    gen.templatesWritten());
+        std::string().swap(text);
+        peakIsReading = resetPeak();
+    }
+
+    long long lines = 0;
+    double wcCpu = 0;
+    timeWc(path, lines, wcCpu);  // brings the file into the page cache
+    Times readTimes;
+    Times destroyTimes;
+    Times wc;
+    size_t templates = 0;
+    long rssAfterRead = -1;
+    long long bytes = 0;
+    {
+        std::ifstream probe(path, std::ios_base::in | std::ios_base::binary | std::ios_base::ate);
+        bytes = probe ? static_cast<long long>(probe.tellg()) : 0;
+    }
+    int status = 0;
+    for (int round = 0; round < repeat && status == 0; ++round) {
+        std::unique_ptr<Nuv_TemplDir> dir(new Nuv_TemplDir);
+        Nuv_DbBuilder builder(*dir, Nuv::DUP_REPLACE);
+        const Clock::time_point start = Clock::now();
+        const double cpuStart = threadSeconds();
+        try {
+            if (Nuv_Parse::readFile(builder, path.c_str(), nullptr) == nullptr) {
+                std::fprintf(stderr, "read_bench: a block yielded no template\n");
+                status = 1;
+                break;
+            }
+        } catch (const RWxmsg& e) {
+            std::fprintf(stderr, "read_bench: %s\n", e.why());
+            status = 1;
+            break;
+        }
+        readTimes.keepBest(secondsSince(start), threadSeconds() - cpuStart);
+        templates = 0;
+        builder.getDatabase()->applyToTemplEntries(countEntry, &templates);
+        rssAfterRead = std::max(rssAfterRead, statusKb("VmRSS"));
+
+        const Clock::time_point destroyStart = Clock::now();
+        const double destroyCpuStart = threadSeconds();
+        dir.reset();
+        destroyTimes.keepBest(secondsSince(destroyStart), threadSeconds() - destroyCpuStart);
+
+        const double wcElapsed = timeWc(path, lines, wcCpu);
+        if (wcElapsed >= 0) wc.keepBest(wcElapsed, wcCpu);
+    }
+    if (status == 0) {
+        const double megabytes = double(bytes) / 1e6;
+        std::printf("file: %.1f MB, %lld lines, %zu templates\n", megabytes, lines, templates);
+        std::printf("best of %d rounds:        elapsed                          processor\n",
+                    repeat);
+        const auto row = [megabytes, templates](const char* what, const Times& t) {
+            std::printf("  %-18s %8.1f ms %6.0f MB/s %8.0f t/s  %8.1f ms %6.0f MB/s %8.0f t/s\n",
+                        what, t.elapsed * 1e3, megabytes / t.elapsed, templates / t.elapsed,
+                        t.cpu * 1e3, megabytes / t.cpu, templates / t.cpu);
+        };
+        row("read", readTimes);
+        row("destroy database", destroyTimes);
+        if (wc.elapsed < 1e30) {
+            row("wc -l", wc);
+            std::printf("  %-18s %8.2f %39.2f\n", "read / wc -l", readTimes.elapsed / wc.elapsed,
+                        readTimes.cpu / wc.cpu);
+        } else {
+            std::printf("  wc -l could not be run\n");
+        }
+        const long peak = statusKb("VmHWM");
+        std::printf(
+            "memory: peak resident %.1f MB (%.2f x the file)%s, resident after a read %.1f "
+            "MB\n",
+            peak * 1024 / 1e6, peak * 1024.0 / double(bytes),
+            peakIsReading ? "" : " (includes generating the file)", rssAfterRead * 1024 / 1e6);
+    }
+    if (generated && !keep) unlink(path.c_str());
+    return status;
+}
