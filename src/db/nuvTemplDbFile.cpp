@@ -39,6 +39,11 @@ const size_t MAX_SAVE_PATH = 1019;
 
 std::string errorText(int error) { return std::strerror(error); }
 
+// The error number of a failure that has just been seen.  A failure that
+// the system did not cause (a position beyond what the file can hold)
+// leaves errno 0; it is reported as an I/O error rather than "Success".
+int failureErrno() { return errno ? errno : EIO; }
+
 std::string quoted(const char* path) { return std::string("\"") + path + "\""; }
 
 bool isKnownForm(int format) { return format >= Nuv::FILE_RWFILE && format <= Nuv::FILE_PORTABLE; }
@@ -371,15 +376,18 @@ void Nuv_TemplDb::writeDbFile(const char* path, Nuv::FileFormat format, bool* cr
             throw RWxmsg("Bad rwfile open on " + quoted(path) + ": " + errorText(errno));
         }
         *created = true;
+        errno = 0;
         saveGuts(f);
         // The data must be on disk before anybody renames the file into place.
-        if (!f.good() || !f.Sync()) {
-            int error = errno;
+        bool written = f.good() && f.Sync();
+        if (!written) {
+            int error = failureErrno();
             f.Close();
             throw RWxmsg("Rwfile write failed on " + quoted(path) + ": " + errorText(error));
         }
         if (!f.Close()) {
-            throw RWxmsg("Rwfile write failed on " + quoted(path) + ": " + errorText(errno));
+            throw RWxmsg("Rwfile write failed on " + quoted(path) + ": " +
+                         errorText(failureErrno()));
         }
         return;
     }
@@ -400,16 +408,17 @@ void Nuv_TemplDb::writeDbFile(const char* path, Nuv::FileFormat format, bool* cr
         kind = NUV_RWSTREAM_PORTABLE_OUT;
     }
     int error = 0;
+    errno = 0;
     {
         Registration registration(vs.get(), kind, const_cast<Nuv_TemplDb*>(this));
         saveGuts(*vs);
         vs->flush();  // through the file buffer to the system
-        if (!vs->good()) error = errno;
+        if (!vs->good()) error = failureErrno();
     }
     vs.reset();
     if (!error) {
         ofs.close();
-        if (ofs.fail()) error = errno;
+        if (ofs.fail()) error = failureErrno();
     }
     if (!error) error = syncPath(path, false);
     if (error) {
