@@ -59,6 +59,14 @@ const Help kHelp[] = {
      "definitions per table and file size.\n"},
     {"convert", "convert DB -o OUT --form N",
      "Writes the database again in form N (1 to 4) under OUT.\n"},
+    {"search",
+     "search DB [--name PAT] [--part-type PAT] [--lib PAT] [--arg NAME=PAT] [--local NAME=PAT]\n"
+     "       [--range NAME:LO..HI] [--accept-undef] [--accept-untestable] [--json]",
+     "Lists the templates that meet every criterion given (glob patterns): name,\n"
+     "part type, one of the libraries of mfr_info, the value of an argument or local,\n"
+     "an argument's number within LO..HI (inclusive).  --accept-undef accepts\n"
+     "values \"undef\"; --accept-untestable accepts what cannot be tested.\n"
+     "Exit status 1 when no template matches.\n"},
 };
 
 void printUsage(std::ostream& os) {
@@ -174,12 +182,16 @@ int sniffForm(const std::string& path, long long* size) {
         throw Failure{EXIT_FAIL, "cannot read \"" + path + "\": " + std::strerror(errno)};
     if (size) *size = st.st_size;
     std::ifstream in(path, std::ios::binary);
-    char head[4] = {0, 0, 0, 0};
-    in.read(head, 3);
-    if (!in) throw Failure{EXIT_FAIL, "\"" + path + "\" is not a database file (too short)"};
+    char head[36] = {};
+    in.read(head, sizeof head);
+    if (in.gcount() < 8)
+        throw Failure{EXIT_FAIL, "\"" + path + "\" is not a database file (too short)"};
     if (std::memcmp(head, "RWe", 3) == 0) return 3;
     if (head[0] == '5' && head[1] == '\n') return 4;
-    return 0;
+    // The binary stream form fills the room left for the index position
+    // with '@' characters; the RWFile form leaves it as zero bytes.
+    if (std::memchr(head + 4, '@', static_cast<size_t>(in.gcount()) - 4)) return 2;
+    return 1;
 }
 
 // Connects a new database to the file `path` in the form its first bytes
@@ -383,6 +395,81 @@ int cmdConvert(int argc, char** argv) {
     return EXIT_OK;
 }
 
+// Splits "NAME<sep>REST" at the first `sep`; a usage error without one or
+// with an empty name.
+std::pair<std::string, std::string> splitAt(const char* option, const std::string& text,
+                                            const std::string& sep) {
+    size_t at = text.find(sep);
+    if (at == std::string::npos || at == 0)
+        throw UsageError{std::string(option) + " takes NAME" + sep + "..., not \"" + text + "\""};
+    return {text.substr(0, at), text.substr(at + sep.size())};
+}
+
+double number(const char* option, const std::string& text) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end)
+        throw UsageError{std::string(option) + ": \"" + text + "\" is not a number"};
+    return v;
+}
+
+int cmdSearch(int argc, char** argv) {
+    Args a(argc, argv, {"--name", "--part-type", "--lib", "--arg", "--local", "--range"},
+           {"--accept-undef", "--accept-untestable", "--json"});
+    needPositional(a, 1, 1, "search");
+    const bool undef = a.has("--accept-undef"), untestable = a.has("--accept-untestable");
+    // The criteria borrow their texts: keep them here for the whole search.
+    std::vector<std::unique_ptr<std::string>> texts;
+    auto keep = [&texts](const std::string& s) {
+        texts.push_back(std::make_unique<std::string>(s));
+        return texts.back()->c_str();
+    };
+    // Entry criteria (no record read) go first so that the conjunction
+    // reads records only for the entries they let through.
+    std::vector<std::unique_ptr<Nuv_TemplSearchCriteria>> entry, templ;
+    for (auto& o : a.options) {
+        const char* opt = o.first.c_str();
+        if (o.first == "--name")
+            entry.emplace_back(new Nuv_TemplSearchMatchTemplName(keep(o.second)));
+        else if (o.first == "--part-type")
+            entry.emplace_back(new Nuv_TemplSearchMatchPartType(keep(o.second)));
+        else if (o.first == "--lib")
+            entry.emplace_back(new Nuv_TemplSearchMatchLibs(keep(o.second)));
+        else if (o.first == "--arg" || o.first == "--local") {
+            auto nv = splitAt(opt, o.second, "=");
+            templ.emplace_back(new Nuv_TemplSearchMatchParamValue(
+                o.first == "--arg" ? Nuv::PARAM_ARGS : Nuv::PARAM_LOCALS, keep(nv.first),
+                keep(nv.second), undef, untestable));
+        } else if (o.first == "--range") {
+            auto nr = splitAt(opt, o.second, ":");
+            auto lh = splitAt(opt, nr.second, "..");
+            templ.emplace_back(new Nuv_TemplSearchMatchParamRange(
+                Nuv::PARAM_ARGS, keep(nr.first), number(opt, lh.first),
+                Nuv_TemplSearchMatchParamRange::OP_GREATER_EQUAL, number(opt, lh.second),
+                Nuv_TemplSearchMatchParamRange::OP_LESS_EQUAL, undef, untestable));
+        }
+    }
+    for (auto& t : templ) entry.push_back(std::move(t));
+    if (entry.empty()) entry.emplace_back(new Nuv_TemplSearchMatchTemplName("*"));
+    std::vector<std::unique_ptr<Nuv_TemplSearchAnd>> ands;
+    const Nuv_TemplSearchCriteria* all = entry[0].get();
+    for (size_t i = 1; i < entry.size(); ++i) {
+        ands.emplace_back(new Nuv_TemplSearchAnd(*all, *entry[i]));
+        all = ands.back().get();
+    }
+    auto open = openDb(a.positional[0]);
+    std::vector<std::string> found = names(open->db->findTempls(*all));
+    if (a.has("--json")) {
+        std::cout << "[";
+        for (size_t i = 0; i < found.size(); ++i)
+            std::cout << (i ? ", " : "") << jsonString(found[i].c_str());
+        std::cout << "]\n";
+    } else {
+        for (auto& n : found) std::cout << n << "\n";
+    }
+    return found.empty() ? EXIT_NOT_FOUND : EXIT_OK;
+}
+
 int run(int argc, char** argv) {
     if (argc < 2) {
         printUsage(std::cerr);
@@ -418,6 +505,7 @@ int run(int argc, char** argv) {
     if (cmd == "dump") return cmdDump(n, rest);
     if (cmd == "info") return cmdInfo(n, rest);
     if (cmd == "convert") return cmdConvert(n, rest);
+    if (cmd == "search") return cmdSearch(n, rest);
     throw UsageError{"unknown command \"" + cmd + "\" (see nuvdb --help)"};
 }
 
