@@ -76,6 +76,7 @@
 
 // Template directory.
 #include "nuvTemplDir.h"
+#include "nuvTemplDirCache.h"
 
 // Template search.
 #include "nuvTemplSearchCriteria.h"
@@ -87,5 +88,8 @@
 #include "nuvTemplSearchCallTemplFunc.h"
 #include "nuvTemplSearchMatchParamValue.h"
 #include "nuvTemplSearchMatchParamRange.h"
+
+// Host value entry.
+#include "nuvForeign.h"
 
 #endif  // NUV_NUV_H

@@ -102,7 +102,8 @@ Nuv_DbIndex::Nuv_DbIndex(RWClassID storedClass, bool namedEntries)
       fileSource_(nullptr),
       collection_(nullptr),
       storedClass_(storedClass),
-      namedEntries_(namedEntries) {}
+      namedEntries_(namedEntries),
+      entryClass_(0) {}
 
 Nuv_DbIndex::~Nuv_DbIndex() { destroyCollection(collection_); }
 
@@ -199,13 +200,16 @@ void Nuv_DbIndex::checkRestored(RWCollection* c) const {
     } else {
         struct Check {
             bool named;
+            RWClassID entryClass;
             bool ok;
-        } check{namedEntries_, true};
+        } check{namedEntries_, entryClass_, true};
         c->apply(
             [](RWCollectable* item, void* d) {
                 Check* k = static_cast<Check*>(d);
                 if (!item) {
-                    if (k->named) k->ok = false;
+                    if (k->named || k->entryClass) k->ok = false;
+                } else if (k->entryClass) {
+                    if (item->isA() != k->entryClass) k->ok = false;
                 } else if (!(k->named ? isNamedEntry(item) : isEntry(item))) {
                     k->ok = false;
                 }

@@ -114,11 +114,18 @@ class Nuv_DbIndex {
     void saveGuts(RWvostream& os) const;
     // The same on an RWFile (the file is marked in error instead).
     void saveGuts(RWFile& f) const;
+    // Makes restoreGuts accept only entries whose class identity is exactly
+    // `id` (and no empty slots); 0, the default, accepts any entry of the
+    // index's kind.  The owner of an index that casts its entries to one
+    // class sets it.
+    void setEntryClass(RWClassID id) { entryClass_ = id; }
+
     // Reads the positioned form, replacing the collection; the index is then
     // not all-loaded.  `is` must be registered as an input stream; a seek
     // that fails fails the stream.  A collection of the wrong class, or an
-    // element that is not an entry of this index's kind, throws RWxmsg
-    // (nothing of it is kept).  The sources are not set here.
+    // element that is not an entry of this index's kind (or of the class set
+    // with setEntryClass), throws RWxmsg (nothing of it is kept).  The
+    // sources are not set here.
     void restoreGuts(RWvistream& is);
     void restoreGuts(RWFile& f);
 
@@ -143,6 +150,7 @@ class Nuv_DbIndex {
     mutable RWCollection* collection_;  // owned, with its entries
     const RWClassID storedClass_;
     const bool namedEntries_;
+    RWClassID entryClass_;  // 0: any entry of the index's kind
 };
 
 #endif  // NUV_DB_DBINDEX_H

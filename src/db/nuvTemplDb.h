@@ -175,19 +175,17 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
     // in double quotes and end with the system's error text where there is
     // one.
 
-    // Connects this database, which should be empty, to the database file
-    // `path` of form `format`: reads the format version, the template index
-    // (entries with positions, no records) and the three table holders (no
-    // tables), replacing whatever the database held.  Records and tables
-    // are read from the file on first use while the database stays
-    // connected; the file stays open until the database is saved or
-    // destroyed.  Throws RWxmsg when the database is connected already, when
-    // the file cannot be opened or read, when its version is not 5, and when
+    // Connects this database, which must be empty and unconnected, to the
+    // database file `path` of form `format`: reads the format version, the
+    // template index (entries with positions, no records) and the three
+    // table holders (no tables).  Records and tables are read from the file
+    // on first use while the database stays connected; the file stays open
+    // until the database is saved or destroyed.  Throws RWxmsg when the
+    // file cannot be opened or read, when its version is not 5, and when
     // it is damaged (an object of an unexpected class, an impossible count
-    // or position); the database is then empty and unconnected.  Damage
-    // further in is found when the damaged object is first read, and thrown
-    // then.  A form outside 1 to 4 is reported as "Unknown file format <n>"
-    // (not thrown) and leaves the database unconnected.
+    // or position); the database must then not be used.  A form outside 1
+    // to 4 is reported as "Unknown file format <n>" (not thrown) and leaves
+    // the database unconnected.
     void connectDb(const char* path, Nuv::FileFormat format);
     // Saves the whole database under `path` without ever leaving a partial
     // file there: loads everything, lets go of the source, writes
@@ -201,10 +199,9 @@ class Nuv_TemplDb : public Nuv_RWCollectable {
     // line ""<path>" still exists" goes to standard error and the new
     // file keeps its .new name.  The database stays usable, in memory.
     void saveDb(const char* path, Nuv::FileFormat format) const;
-    // Writes the whole database to `path` in form `format` and syncs it to
-    // disk.  Every record and table is read before `path` is opened, so a
-    // connected database may write over its own file (it stays connected).
-    // Throws RWxmsg when the file cannot be opened or written.  A form outside 1 to 4 is
+    // Writes the whole database to `path` in form `format` (loading every
+    // record and table first) and flushes it to disk.  Throws RWxmsg when
+    // the file cannot be opened or written.  A form outside 1 to 4 is
     // reported as "Unknown file format <n>" (not thrown) and writes
     // nothing.
     void writeToFile(const char* path, Nuv::FileFormat format) const;

@@ -165,26 +165,12 @@ void Nuv_TemplDb::restoreDb(S& s) {
                      " does not match supported version of " + std::to_string(FORMAT_VERSION));
     }
 
-    // The entries, with positions and keys but no records.  The index has
-    // made sure they are named entries; the template operations take them
-    // for template entries, so nothing else may stay.
+    // The entries, with positions and keys but no records.  The template
+    // operations take them for template entries, so the index accepts
+    // nothing else.
+    templIndex_->setEntryClass(NUV_CLASSID_TEMPLENTRY);
     templIndex_->restoreGuts(s);
     if (!good(s)) return;
-    struct Check {
-        bool ok = true;
-    } check;
-    templIndex_->apply(
-        [](Nuv_DbEntry* entry, void* data) {
-            if (!entry || entry->isA() != NUV_CLASSID_TEMPLENTRY)
-                static_cast<Check*>(data)->ok = false;
-        },
-        &check);
-    if (!check.ok) {
-        templIndex_->setCollection(nullptr);
-        throw RWxmsg(
-            "Corrupt database: the template index holds an entry that is not a template "
-            "entry");
-    }
 
     // The three holders, with the positions of their tables; the tables
     // themselves are read on first use.

@@ -85,6 +85,13 @@ class Nuv {
         GENERATOR_HDL = 1,   // the combined HDL tool, once over a design file
     };
 
+    // The host application's mode, set on the template directory
+    // (Nuv_TemplDir::setAppMode).  The library stores and returns it and
+    // reads nothing from it; the values beyond the default are the host's.
+    enum ApplicationMode {
+        APPMODE_DEFAULT = 0,
+    };
+
     // Where a search criterion looks for a parameter.
     enum ParamSource {
         PARAM_ARGS = 0,    // the template's arguments

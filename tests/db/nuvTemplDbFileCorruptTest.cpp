@@ -159,7 +159,8 @@ TEST_F(Nuv_TemplDbFileTest, IndexEntryOfAnotherClassIsRefused) {
     writeCrafted(path("lib.db"), c);
     Nuv_TemplDb db;
     EXPECT_EQ(thrownText([&] { db.connectDb(path("lib.db").c_str(), Nuv::FILE_BINARY); }),
-              "Corrupt database: the template index holds an entry that is not a template entry");
+              "Corrupt database index: an entry collection holding objects that are not index "
+              "entries");
     EXPECT_FALSE(isConnected(db));
     EXPECT_TRUE(entryKeys(db).empty());
 }

@@ -398,6 +398,16 @@ TEST_F(Nuv_TemplDbFileTest, ReadFailuresName) {
         EXPECT_FALSE(isConnected(db));
     }
 
+    // Not a database at all.
+    const std::string text = path("notes.txt");
+    writeFile(text, "These are not the templates you are looking for.\n");
+    for (Nuv::FileFormat form : kFileForms) {
+        Nuv_TemplDb db;
+        EXPECT_NE(thrownText([&] { db.connectDb(text.c_str(), form); }), "(no throw)")
+            << fileFormName(form);
+        EXPECT_FALSE(isConnected(db));
+    }
+
     // A file of another form: an endian stream refuses a missing mark with
     // its own message; the others cannot make sense of it and say so.
     const std::string binary = path("lib.Binary");
