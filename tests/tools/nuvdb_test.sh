@@ -40,7 +40,7 @@ expect_rc 0 "--version" "$NUVDB" --version
 if grep -q '^nuvdb [0-9]' "$TMP/out"; then ok; else bad "--version output"; fi
 expect_rc 0 "--help" "$NUVDB" --help
 has_line "$TMP/out" "Commands:" "--help"
-for cmd in build list show dump info convert search; do
+for cmd in build list show dump info convert search value; do
     expect_rc 0 "help $cmd" "$NUVDB" help "$cmd"
     if grep -q "^usage: nuvdb $cmd" "$TMP/out"; then ok; else bad "help $cmd text"; fi
 done
@@ -148,6 +148,22 @@ expect_rc 1 "search nothing" "$NUVDB" search "$DB" --part-type nothing
 expect_rc 2 "search bad range" "$NUVDB" search "$DB" --range dc:1
 expect_rc 0 "search json" "$NUVDB" search "$DB" --lib '*' --json
 json_ok "$TMP/out" "search --json"
+
+# --- value
+expect_rc 0 "value structure" "$NUVDB" value "$DB" opamp model
+printf '200000\n10000000\n0.0005\n' >"$TMP/want"
+if cmp -s "$TMP/out" "$TMP/want"; then ok; else bad "value structure: $(cat "$TMP/out")"; fi
+expect_rc 0 "value enum" "$NUVDB" value "$DB" vdc level
+has_line "$TMP/out" "2" "value enum position"
+expect_rc 0 "value string" "$NUVDB" value "$DB" res part_type
+has_line "$TMP/out" '"resistor"' "value string"
+expect_rc 0 "value json" "$NUVDB" value "$DB" opamp model --json
+has_line "$TMP/out" "[200000, 10000000, 0.0005]" "value --json"
+json_ok "$TMP/out" "value --json"
+expect_rc 1 "value unknown argument" "$NUVDB" value "$DB" cap nope
+expect_rc 1 "value unknown template" "$NUVDB" value "$DB" nosuch gain
+expect_rc 3 "value unresolved" "$NUVDB" value "$DB" cap ic
+expect_rc 2 "value missing argument" "$NUVDB" value "$DB" cap
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -59,6 +61,16 @@ const Help kHelp[] = {
      "definitions per table and file size.\n"},
     {"convert", "convert DB -o OUT --form N",
      "Writes the database again in form N (1 to 4) under OUT.\n"},
+    {"value",
+     "value DB TEMPLATE ARGUMENT [--json]\n       nuvdb value --home DIR TEMPLATE ARGUMENT "
+     "[--json]",
+     "Writes the numbers of an argument's default value, flattened as the simulator\n"
+     "gets them: a number as its value (inf and undef as the machine constants), an\n"
+     "enumerator as its position, a structure as its members in order, an array as\n"
+     "its length followed by its entries.  With DB the template is read from that\n"
+     "database file and a string value is written as its quoted text; with --home the\n"
+     "installed libraries under DIR (as ZARN_HOME) are searched through the\n"
+     "simulator's own entry, which turns a string into the number it spells (0 if none).\n"},
     {"search",
      "search DB [--name PAT] [--part-type PAT] [--lib PAT] [--arg NAME=PAT] [--local NAME=PAT]\n"
      "       [--range NAME:LO..HI] [--accept-undef] [--accept-untestable] [--json]",
@@ -470,6 +482,126 @@ int cmdSearch(int argc, char** argv) {
     return found.empty() ? EXIT_NOT_FOUND : EXIT_OK;
 }
 
+// One flattened item: a number, or the text of a string value.
+struct Item {
+    bool isText;
+    double number;
+    std::string text;
+};
+
+// The numbers of `value` as declared by `decl`, in the order the simulator
+// receives them; false for a value kind that has no numbers.
+bool flatten(const Nuv_ParamDecl* decl, const Nuv_Value* value, std::vector<Item>& out) {
+    if (!value) return false;
+    if (const Nuv_StringValue* text = value->asString()) {
+        out.push_back({true, 0, text->getValue()});
+        return true;
+    }
+    if (const Nuv_NumberValue* number = value->asNumber()) {
+        double d = 0.0;
+        if (!Nuv::convertHarlNumber(number->getValue(), &d, MACHC[4], MACHC[3])) d = 0.0;
+        out.push_back({false, d, ""});
+        return true;
+    }
+    if (const Nuv_EnumValue* enumerator = value->asEnum()) {
+        const Nuv_EnumParamDecl* enumDecl = decl ? decl->asEnum() : nullptr;
+        if (!enumDecl) return false;
+        out.push_back(
+            {false, static_cast<double>(enumDecl->findEnumerator(enumerator->getValue())), ""});
+        return true;
+    }
+    if (const Nuv_CompositeValue* composite = value->asComposite()) {
+        const Nuv_CompositeParamDecl* cdecl = decl ? decl->asComposite() : nullptr;
+        const Nuv_CompositeDefn* defn = cdecl ? cdecl->getCompositeDefn() : nullptr;
+        const Nuv_ParamList* members = defn ? defn->getFields() : nullptr;
+        if (!members) return false;
+        for (int i = 0; i < members->numParams(); ++i) {
+            const Nuv_Value* memberValue = nullptr;
+            bool fromFieldDefault = false;
+            const Nuv_ParamDecl* memberDecl = cdecl->extractParamDecl(
+                composite, members->getDecl(i)->getName(), &memberValue, &fromFieldDefault);
+            if (!flatten(memberDecl, memberValue, out)) return false;
+            // Members after a union have no fixed place and are left out.
+            if (memberDecl && memberDecl->isUnion()) break;
+        }
+        return true;
+    }
+    if (const Nuv_ArrayValue* array = value->asArray()) {
+        out.push_back({false, static_cast<double>(array->numValues()), ""});
+        for (int i = 0; i < array->numValues(); ++i)
+            if (!flatten(decl, array->getValue(i), out)) return false;
+        return true;
+    }
+    return false;
+}
+
+// Turns a string value into the number it spells, 0 when it spells none.
+double stringNumber(const char* text) {
+    char* end = nullptr;
+    double d = std::strtod(text, &end);
+    return end == text ? 0.0 : d;
+}
+
+std::string numberText(double d) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", d);
+    return buf;
+}
+
+int cmdValue(int argc, char** argv) {
+    Args a(argc, argv, {"--home"}, {"--json"});
+    const char* home = a.get("--home");
+    needPositional(a, home ? 2 : 3, home ? 2 : 3, "value");
+    const std::string& templName = a.positional[home ? 0 : 1];
+    const std::string& argName = a.positional[home ? 1 : 2];
+    std::vector<Item> items;
+    std::unique_ptr<OpenDb> open;
+    if (home) {
+        if (setenv("ZARN_HOME", home, 1) != 0)
+            throw Failure{EXIT_FAIL, std::string("cannot set ZARN_HOME: ") + std::strerror(errno)};
+        std::vector<double> values(4096);
+        int count = 0;
+        char* error = nuvForeign(templName.c_str(), argName.c_str(), values.data(),
+                                 static_cast<int>(values.size()), &count, stringNumber);
+        if (error) {
+            std::string text = error;
+            std::free(error);
+            bool notFound = text.find("is not a component") != std::string::npos ||
+                            text.find("is not an argument") != std::string::npos;
+            throw Failure{notFound ? EXIT_NOT_FOUND : EXIT_FAIL, text};
+        }
+        for (int i = 0; i < count; ++i) items.push_back({false, values[i], ""});
+    } else {
+        open = openDb(a.positional[0]);
+        const Nuv_TemplInfo* t = open->db->findTempl(templName.c_str());
+        if (!t) throw Failure{EXIT_NOT_FOUND, "no template \"" + templName + "\""};
+        const Nuv_Value* value = nullptr;
+        const Nuv_ParamDecl* decl = t->findSimpleArg(argName.c_str(), &value);
+        if (!decl)
+            throw Failure{EXIT_NOT_FOUND,
+                          "\"" + argName + "\" is not an argument of \"" + templName + "\""};
+        if (!flatten(decl, value, items))
+            throw Failure{EXIT_FAIL, "unknown argument type of \"" + argName + "\" (no value, or a kind without numbers)"};
+    }
+    if (a.has("--json")) {
+        std::cout << "[";
+        for (size_t i = 0; i < items.size(); ++i) {
+            std::cout << (i ? ", " : "");
+            if (items[i].isText)
+                std::cout << jsonString(items[i].text.c_str());
+            else if (std::isfinite(items[i].number))
+                std::cout << numberText(items[i].number);
+            else
+                std::cout << "null";
+        }
+        std::cout << "]\n";
+    } else {
+        for (auto& it : items)
+            std::cout << (it.isText ? "\"" + it.text + "\"" : numberText(it.number)) << "\n";
+    }
+    return EXIT_OK;
+}
+
 int run(int argc, char** argv) {
     if (argc < 2) {
         printUsage(std::cerr);
@@ -506,6 +638,7 @@ int run(int argc, char** argv) {
     if (cmd == "info") return cmdInfo(n, rest);
     if (cmd == "convert") return cmdConvert(n, rest);
     if (cmd == "search") return cmdSearch(n, rest);
+    if (cmd == "value") return cmdValue(n, rest);
     throw UsageError{"unknown command \"" + cmd + "\" (see nuvdb --help)"};
 }
 
