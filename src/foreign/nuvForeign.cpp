@@ -1,6 +1,8 @@
 // nuvForeign: see nuvForeign.h.
 #include "nuvForeign.h"
 
+#include <climits>
+
 #include <string>
 
 #include "nuvCompositeDefn.h"
@@ -108,8 +110,9 @@ char* message(const std::string& text) { return qo_strdup(text.c_str()); }
 
 }  // namespace
 
-extern "C" char* nuvForeign(const char* componentName, const char* argumentName, double* values,
-                            int capacity, int* count, double (*convertString)(const char*)) {
+extern "C" char* nuvForeignBounded(const char* componentName, const char* argumentName,
+                                   double* values, int capacity, int* count,
+                                   double (*convertString)(const char*)) {
     if (count == nullptr) return message(INVALID_ARGUMENTS);
     *count = 0;
     if (componentName == nullptr || argumentName == nullptr || values == nullptr || capacity < 0) {
@@ -160,4 +163,9 @@ extern "C" char* nuvForeign(const char* componentName, const char* argumentName,
         return message(e.why());
     }
     return message(UNKNOWN_TYPE);
+}
+
+char* nuvForeign(const char* componentName, const char* argumentName, double* values, int* count,
+                 double (*convertString)(const char*)) {
+    return nuvForeignBounded(componentName, argumentName, values, INT_MAX, count, convertString);
 }

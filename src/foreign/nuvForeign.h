@@ -57,10 +57,18 @@
 extern "C" {
 #endif
 
+// The simulator's entry, with the argument list the simulator calls it
+// with: `values` must hold every number of the flattened value (no bound is
+// known, so none is checked).  New callers should use nuvForeignBounded.
 __attribute__((visibility("default"))) char* nuvForeign(const char* componentName,
                                                         const char* argumentName, double* values,
-                                                        int capacity, int* count,
+                                                        int* count,
                                                         double (*convertString)(const char*));
+
+// As nuvForeign, writing at most `capacity` numbers into `values`.
+__attribute__((visibility("default"))) char* nuvForeignBounded(
+    const char* componentName, const char* argumentName, double* values, int capacity, int* count,
+    double (*convertString)(const char*));
 
 #ifdef __cplusplus
 }

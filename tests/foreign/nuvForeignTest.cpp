@@ -99,7 +99,7 @@ class NuvForeignTest : public ::testing::Test {
                      double (*convert)(const char*) = &textLength) {
         std::vector<double> buffer(static_cast<size_t>(capacity) + 4, -12345.0);
         int count = -1;
-        char* message = nuvForeign(component, argument, buffer.data(), capacity, &count, convert);
+        char* message = nuvForeignBounded(component, argument, buffer.data(), capacity, &count, convert);
         std::string text = message ? message : "";
         std::free(message);
         EXPECT_GE(count, 0);
@@ -193,12 +193,12 @@ TEST_F(NuvForeignTest, InvalidArguments) {
         EXPECT_STREQ(message, "nuvf: invalid arguments.");
         std::free(message);
     };
-    expectInvalid(nuvForeign(nullptr, "n", buffer, 4, &count, &textLength));
+    expectInvalid(nuvForeignBounded(nullptr, "n", buffer, 4, &count, &textLength));
     EXPECT_EQ(count, 0);
-    expectInvalid(nuvForeign("comp", nullptr, buffer, 4, &count, &textLength));
-    expectInvalid(nuvForeign("comp", "n", nullptr, 4, &count, &textLength));
-    expectInvalid(nuvForeign("comp", "n", buffer, -1, &count, &textLength));
-    expectInvalid(nuvForeign("comp", "n", buffer, 4, nullptr, &textLength));
+    expectInvalid(nuvForeignBounded("comp", nullptr, buffer, 4, &count, &textLength));
+    expectInvalid(nuvForeignBounded("comp", "n", nullptr, 4, &count, &textLength));
+    expectInvalid(nuvForeignBounded("comp", "n", buffer, -1, &count, &textLength));
+    expectInvalid(nuvForeignBounded("comp", "n", buffer, 4, nullptr, &textLength));
     // A string value needs the conversion; other values do not.
     EXPECT_EQ(call("s", 16, "comp", nullptr), "nuvf: invalid arguments.");
     EXPECT_EQ(call("n", 16, "comp", nullptr), "");
@@ -216,7 +216,7 @@ TEST_F(NuvForeignTest, InitializationFailure) {
             EnvSetting home("ZARN_HOME", empty.path());
             double buffer[4];
             int count = -1;
-            char* message = nuvForeign("comp", "n", buffer, 4, &count, &textLength);
+            char* message = nuvForeignBounded("comp", "n", buffer, 4, &count, &textLength);
             const std::string prefix = "nuvf: could not initialize the template database. ";
             const bool ok = message != nullptr && count == 0 &&
                             std::string(message).compare(0, prefix.size(), prefix) == 0 &&
@@ -228,3 +228,21 @@ TEST_F(NuvForeignTest, InitializationFailure) {
 }
 
 }  // namespace
+
+// The simulator's entry keeps the argument list the simulator calls it with
+// and answers like the bounded entry given room enough.
+TEST(NuvForeignEntry, UnboundedEntryMatchesBoundedOne) {
+    double a[8] = {0};
+    double b[8] = {0};
+    int countA = -1;
+    int countB = -1;
+    char* ma = nuvForeign("no_such_component_xyz", "n", a, &countA, nullptr);
+    char* mb = nuvForeignBounded("no_such_component_xyz", "n", b, 8, &countB, nullptr);
+    ASSERT_NE(ma, nullptr);
+    ASSERT_NE(mb, nullptr);
+    EXPECT_STREQ(ma, mb);
+    EXPECT_EQ(countA, 0);
+    EXPECT_EQ(countB, 0);
+    free(ma);
+    free(mb);
+}

@@ -561,8 +561,8 @@ int cmdValue(int argc, char** argv) {
             throw Failure{EXIT_FAIL, std::string("cannot set ZARN_HOME: ") + std::strerror(errno)};
         std::vector<double> values(4096);
         int count = 0;
-        char* error = nuvForeign(templName.c_str(), argName.c_str(), values.data(),
-                                 static_cast<int>(values.size()), &count, stringNumber);
+        char* error = nuvForeignBounded(templName.c_str(), argName.c_str(), values.data(),
+                                        static_cast<int>(values.size()), &count, stringNumber);
         if (error) {
             std::string text = error;
             std::free(error);
@@ -581,7 +581,8 @@ int cmdValue(int argc, char** argv) {
             throw Failure{EXIT_NOT_FOUND,
                           "\"" + argName + "\" is not an argument of \"" + templName + "\""};
         if (!flatten(decl, value, items))
-            throw Failure{EXIT_FAIL, "unknown argument type of \"" + argName + "\" (no value, or a kind without numbers)"};
+            throw Failure{EXIT_FAIL, "unknown argument type of \"" + argName +
+                                         "\" (no value, or a kind without numbers)"};
     }
     if (a.has("--json")) {
         std::cout << "[";
