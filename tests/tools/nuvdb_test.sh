@@ -165,5 +165,21 @@ expect_rc 1 "value unknown template" "$NUVDB" value "$DB" nosuch gain
 expect_rc 3 "value unresolved" "$NUVDB" value "$DB" cap ic
 expect_rc 2 "value missing argument" "$NUVDB" value "$DB" cap
 
+# --- installed libraries along ZARN_HOME: find and value --home
+HOME_DIR="$TMP/home"
+mkdir -p "$HOME_DIR/lib"
+: >"$HOME_DIR/lib/index.qo_harl_libraries"
+: >"$HOME_DIR/lib/index.qo_vhdl_libraries"
+expect_rc 0 "build installed library" "$NUVDB" build -o "$HOME_DIR/lib/corvane.qo_nuv_bi" --form 1 "$EXAMPLES"
+expect_rc 0 "find" env ZARN_HOME="$HOME_DIR" "$NUVDB" find opamp
+has_line "$TMP/out" "template opamp" "find writes the record" 
+expect_rc 1 "find unknown" env ZARN_HOME="$HOME_DIR" "$NUVDB" find nosuch
+expect_rc 2 "find library needs policy 2" env ZARN_HOME="$HOME_DIR" "$NUVDB" find opamp --library x --policy 0
+expect_rc 3 "find without ZARN_HOME" env -u ZARN_HOME "$NUVDB" find opamp
+expect_rc 0 "value --home" "$NUVDB" value --home "$HOME_DIR" opamp model
+printf '200000\n10000000\n0.0005\n' >"$TMP/want"
+if cmp -s "$TMP/out" "$TMP/want"; then ok; else bad "value --home: $(cat "$TMP/out")"; fi
+expect_rc 1 "value --home unknown template" "$NUVDB" value --home "$HOME_DIR" nosuch gain
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

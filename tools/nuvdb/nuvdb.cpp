@@ -71,6 +71,13 @@ const Help kHelp[] = {
      "database file and a string value is written as its quoted text; with --home the\n"
      "installed libraries under DIR (as ZARN_HOME) are searched through the\n"
      "simulator's own entry, which turns a string into the number it spells (0 if none).\n"},
+    {"find", "find NAME [--library L] [--policy 0-2] [--format 0-3]",
+     "Finds a template among the installed libraries (lib/index.qo_harl_libraries,\n"
+     "lib/index.qo_vhdl_libraries and lib/corvane.qo_nuv_bi along ZARN_HOME) and the\n"
+     "work database, and writes its record (default format 1).  Policy 0 searches\n"
+     "the installed libraries, 1 the work database, 2 (default) the work database\n"
+     "and then the libraries; --library L looks in library L only (policy 2).\n"
+     "Exit status 1 when no template is found.\n"},
     {"search",
      "search DB [--name PAT] [--part-type PAT] [--lib PAT] [--arg NAME=PAT] [--local NAME=PAT]\n"
      "       [--range NAME:LO..HI] [--accept-undef] [--accept-untestable] [--json]",
@@ -603,6 +610,23 @@ int cmdValue(int argc, char** argv) {
     return EXIT_OK;
 }
 
+int cmdFind(int argc, char** argv) {
+    Args a(argc, argv, {"--library", "--policy", "--format"}, {});
+    needPositional(a, 1, 1, "find");
+    int policy = a.get("--policy") ? intOption("--policy", a.get("--policy"), 0, 2) : 2;
+    const char* library = a.get("--library");
+    if (library && policy != 2) throw UsageError{"--library needs --policy 2"};
+    Nuv_OutputFormat format = outputFormat(a);
+    const Nuv_TemplDir& dir = Nuv_TemplDir::getDefaultDir();
+    dir.initDefaultTemplDbs();
+    const Nuv_TemplInfo* t = dir.findTempl(a.positional[0].c_str(), false, library, nullptr,
+                                           static_cast<Nuv::LookupPolicy>(policy));
+    if (!t) throw Failure{EXIT_NOT_FOUND, "no template \"" + a.positional[0] + "\""};
+    Nuv_OstreamIndent indent;
+    t->write(std::cout, indent, format);
+    return EXIT_OK;
+}
+
 int run(int argc, char** argv) {
     if (argc < 2) {
         printUsage(std::cerr);
@@ -640,6 +664,7 @@ int run(int argc, char** argv) {
     if (cmd == "convert") return cmdConvert(n, rest);
     if (cmd == "search") return cmdSearch(n, rest);
     if (cmd == "value") return cmdValue(n, rest);
+    if (cmd == "find") return cmdFind(n, rest);
     throw UsageError{"unknown command \"" + cmd + "\" (see nuvdb --help)"};
 }
 
