@@ -26,3 +26,12 @@ echo "== The database file (nuvdb info)"
 echo
 echo "== The op-amp's model argument as the simulator gets it (nuvdb value)"
 "$NUVDB" value "$DB" opamp model
+echo
+echo "== The installed-library tree (examples/home): the same library as lib/corvane.qo_nuv_bi"
+mkdir -p "$OUT/home/lib"
+"$NUVDB" build -o "$OUT/home/lib/corvane.qo_nuv_bi" --form 1 --xref examples/library.qsrxref examples >/dev/null
+HOMES="$(cd examples/home && pwd):$(cd "$OUT/home" && pwd)"
+echo "== Finding the op-amp along ZARN_HOME (nuvdb find --policy 0)"
+ZARN_HOME="$HOMES" "$NUVDB" find opamp --policy 0 | head -5
+echo "== Its model argument through the simulator's entry (nuvdb value --home)"
+"$NUVDB" value --home "$HOMES" opamp model
