@@ -55,7 +55,7 @@ if grep -qxF "nuvdb: unknown option --bogus" "$TMP/err"; then ok; else bad "usag
 
 # --- build
 expect_rc 0 "build" "$NUVDB" build -o "$DB" --xref "$EXAMPLES/library.qsrxref" "$EXAMPLES"
-if grep -qE '^5 files, 9 templates, [0-9]+ shared definitions, [0-9.]+ seconds$' "$TMP/out"; then
+if grep -qE '^7 files, 29 templates, [0-9]+ shared definitions, [0-9.]+ seconds$' "$TMP/out"; then
     ok
 else
     bad "build summary: $(cat "$TMP/out")"
@@ -102,7 +102,7 @@ expect_rc 2 "show missing template" "$NUVDB" show "$DB"
 expect_rc 0 "info" "$NUVDB" info "$DB"
 has_line "$TMP/out" "form: 1" "info"
 has_line "$TMP/out" "version: 5" "info"
-has_line "$TMP/out" "templates: 9" "info"
+has_line "$TMP/out" "templates: 29" "info"
 expect_rc 0 "info json" "$NUVDB" info "$DB" --json
 json_ok "$TMP/out" "info --json"
 
