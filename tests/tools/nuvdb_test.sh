@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end tests of the nuvdb tool against the example library.
-# usage: nuvdb_test.sh NUVDB EXAMPLES_DIR
+# usage: nuvdb_test.sh NUVDB EXAMPLES_DIR [BUILD_DIR]
+# With BUILD_DIR the build is installed under a scratch prefix first and the
+# installed nuvdb (with the installed libnuv.so) is the one tested.
 set -u
 NUVDB=$1
 EXAMPLES=$2
@@ -11,6 +13,19 @@ failed=0
 
 ok() { passed=$((passed + 1)); }
 bad() { failed=$((failed + 1)); echo "FAIL: $*"; }
+
+if [ $# -ge 3 ]; then
+    if cmake --install "$3" --prefix "$TMP/prefix" >"$TMP/install.log" 2>&1 &&
+        [ -x "$TMP/prefix/bin/nuvdb" ]; then
+        ok
+        NUVDB="$TMP/prefix/bin/nuvdb"
+        libdir=$(dirname "$(find "$TMP/prefix" -name 'libnuv.so*' | head -1)")
+        export LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+        [ -f "$TMP/prefix/include/nuv/nuv.h" ] && ok || bad "installed umbrella header"
+    else
+        bad "install: $(tail -3 "$TMP/install.log")"
+    fi
+fi
 
 # expect_rc WANT DESCRIPTION CMD... : runs CMD, stdout to $TMP/out, stderr to $TMP/err.
 expect_rc() {
