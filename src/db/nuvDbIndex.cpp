@@ -4,6 +4,7 @@
 
 #include "nuvAssert.h"
 #include "nuvNamedDbEntry.h"
+#include "nuvRwStreamOps.h"
 
 namespace {
 // The placeholder written over the header of a positioned index on a
@@ -36,28 +37,7 @@ bool isEntry(const RWCollectable* item) {
     return dynamic_cast<const Nuv_DbEntry*>(item) != nullptr;
 }
 
-// Position bookkeeping of the two output kinds, so that one algorithm
-// serves both.
-long tellOut(RWvostream& os) { return rwStreamTell(os); }
-long tellOut(RWFile& f) { return f.CurOffset(); }
-bool seekOut(RWvostream& os, long p) { return rwStreamSeekOut(os, p); }
-bool seekOut(RWFile& f, long p) { return f.SeekTo(p); }
-bool good(RWvostream& os) { return os.good(); }
-bool good(RWFile& f) { return f.good(); }
-void fail(RWvostream& os) { os.setstate(RWvios::failbit); }
-void fail(RWFile& f) { f.SetError(); }
-void writeLong(RWvostream& os, long v) { os << v; }
-void writeLong(RWFile& f, long v) { f.Write(v); }
-// The virtual stream gets the placeholder; the file skips the header.
-void writePlaceholder(RWvostream& os) { os << HEADER_PLACEHOLDER; }
-void writePlaceholder(RWFile&) {}
-
-bool good(RWvistream& is) { return is.good(); }
-void fail(RWvistream& is) { is.setstate(RWvios::failbit); }
-bool seekIn(RWvistream& is, long p) { return rwStreamSeekIn(is, p); }
-bool seekIn(RWFile& f, long p) { return f.SeekTo(p); }
-void readLong(RWvistream& is, long& v) { is >> v; }
-void readLong(RWFile& f, long& v) { f.Read(v); }
+using namespace nuvStreamOps;
 
 template <class S>
 void saveEntryObject(RWCollectable* item, void* data) {
@@ -78,7 +58,7 @@ void savePositioned(const Nuv_DbIndex& index, S& s) {
     RWCollection* c = index.collection();
 
     long header = tellOut(s);
-    writePlaceholder(s);
+    writePlaceholder(s, HEADER_PLACEHOLDER);
     if (!good(s) || !seekOut(s, header + HEADER_SIZE)) {
         fail(s);
         return;

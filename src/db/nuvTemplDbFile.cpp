@@ -18,6 +18,7 @@
 #include "nuvAssert.h"
 #include "nuvOstreamIndent.h"
 #include "nuvOutputFormat.h"
+#include "nuvRwStreamOps.h"
 #include "nuvTemplDb.h"
 #include "nuvTemplEntry.h"
 #include "nuvTemplInfo.h"
@@ -55,31 +56,7 @@ void reportUnknownForm(int format, int line) {
     Nuv_bomb(message, "nuvTemplDb", line, false);
 }
 
-// Position bookkeeping of the two output kinds, so that one algorithm
-// serves both (as in nuvDbIndex.cpp).
-long tellOut(RWvostream& os) { return rwStreamTell(os); }
-long tellOut(RWFile& f) { return f.CurOffset(); }
-bool seekOut(RWvostream& os, long p) { return rwStreamSeekOut(os, p); }
-bool seekOut(RWFile& f, long p) { return f.SeekTo(p); }
-bool good(RWvostream& os) { return os.good(); }
-bool good(RWFile& f) { return f.good(); }
-void fail(RWvostream& os) { os.setstate(RWvios::failbit); }
-void fail(RWFile& f) { f.SetError(); }
-void writeInt(RWvostream& os, int v) { os << v; }
-void writeInt(RWFile& f, int v) { f.Write(v); }
-void writeLong(RWvostream& os, long v) { os << v; }
-void writeLong(RWFile& f, long v) { f.Write(v); }
-void writePlaceholder(RWvostream& os) { os << TABLE_PLACEHOLDER; }
-void writePlaceholder(RWFile&) {}
-
-bool good(RWvistream& is) { return is.good(); }
-void fail(RWvistream& is) { is.setstate(RWvios::failbit); }
-bool seekIn(RWvistream& is, long p) { return rwStreamSeekIn(is, p); }
-bool seekIn(RWFile& f, long p) { return f.SeekTo(p); }
-void readInt(RWvistream& is, int& v) { is >> v; }
-void readInt(RWFile& f, int& v) { f.Read(v); }
-void readLong(RWvistream& is, long& v) { is >> v; }
-void readLong(RWFile& f, long& v) { f.Read(v); }
+using namespace nuvStreamOps;
 
 // Unregisters a stream when it goes out of scope, also on a throw.
 class Registration {
@@ -135,7 +112,7 @@ void Nuv_TemplDb::saveTo(S& s) const {
     loadAllData();
 
     long header = tellOut(s);
-    writePlaceholder(s);
+    writePlaceholder(s, TABLE_PLACEHOLDER);
     if (!good(s) || !seekOut(s, header + TABLE_HEADER_SIZE)) {
         fail(s);
         return;
