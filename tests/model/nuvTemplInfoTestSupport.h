@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "nuv.h"
+#include "nuvNPVarTestSupport.h"
 #include "nuvModelTestSupport.h"
 
 namespace templinfotest {
@@ -119,170 +120,20 @@ inline std::string textOf(const Nuv_Value* value) {
     return simple ? simple->getValue() : "<list>";
 }
 
-// --- Stored forms ---
+// --- Stored forms, reports and text: the data-model test helpers ---
 
-enum class Form { File, Portable, Binary, Endian };
-const Form kForms[] = {Form::File, Form::Portable, Form::Binary, Form::Endian};
-
-inline const char* formName(Form form) {
-    switch (form) {
-        case Form::File:
-            return "RWFile";
-        case Form::Portable:
-            return "portable";
-        case Form::Binary:
-            return "binary";
-        case Form::Endian:
-            return "endian";
-    }
-    return "?";
-}
-
-// A file name of its own for each object, removed by the destructor.
-class TempPath {
-  public:
-    TempPath() {
-        static int serial = 0;
-        path_ = testing::TempDir() + "nuv_templinfo_" + std::to_string(getpid()) + "_" +
-                std::to_string(serial++);
-    }
-    ~TempPath() { std::remove(path_.c_str()); }
-    const char* c_str() const { return path_.c_str(); }
-
-  private:
-    std::string path_;
-};
-
-// Keeps a stream registered with a database while it lives.
-class Registration {
-  public:
-    Registration(const void* stream, int kind, Nuv_TemplDb* db) : stream_(stream) {
-        rwStreamRegister(stream, kind, db);
-    }
-    ~Registration() { rwStreamUnregister(stream_); }
-
-  private:
-    const void* stream_;
-};
-
-// The bytes that `save(out)` stores in `form`, the output registered with
-// `db`; `save` is called with an RWFile& or an RWvostream&.
-template <class Save>
-std::string saveBytes(Form form, Nuv_TemplDb* db, Save save) {
-    if (form == Form::File) {
-        TempPath path;
-        {
-            RWFile f(path.c_str(), "wb");
-            Registration r(&f, NUV_RWSTREAM_BINARY_OUT, db);
-            save(f);
-            EXPECT_TRUE(f.good());
-        }
-        std::ifstream in(path.c_str(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::ostringstream os;
-    auto run = [&](RWvostream& s, int kind) {
-        Registration r(&s, kind, db);
-        save(s);
-        EXPECT_TRUE(s.good());
-    };
-    if (form == Form::Portable) {
-        RWpostream s(os);
-        run(s, NUV_RWSTREAM_PORTABLE_OUT);
-    } else if (form == Form::Binary) {
-        RWbostream s(os);
-        run(s, NUV_RWSTREAM_BINARY_OUT);
-    } else {
-        RWeostream s(os, RWeostream::BigEndian);
-        run(s, NUV_RWSTREAM_BINARY_OUT);
-    }
-    return os.str();
-}
-
-// Runs `restore(in)` on `bytes` read as `form`, the input registered with
-// `db`, and returns whether the input was still good afterwards.  An RWxmsg
-// thrown by `restore` passes on.
-template <class Restore>
-bool restoreBytes(Form form, const std::string& bytes, Nuv_TemplDb* db, Restore restore) {
-    if (form == Form::File) {
-        TempPath path;
-        {
-            std::ofstream out(path.c_str(), std::ios::binary);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        }
-        RWFile f(path.c_str(), "rb");
-        Registration r(&f, NUV_RWSTREAM_FILE_IN, db);
-        restore(f);
-        return f.good();
-    }
-    std::istringstream is(bytes);
-    auto run = [&](RWvistream& s, int kind) {
-        Registration r(&s, kind, db);
-        restore(s);
-        return s.good();
-    };
-    if (form == Form::Portable) {
-        RWpistream s(is);
-        return run(s, NUV_RWSTREAM_PORTABLE_IN);
-    }
-    if (form == Form::Binary) {
-        RWbistream s(is);
-        return run(s, NUV_RWSTREAM_BINARY_IN);
-    }
-    RWeistream s(is);
-    return run(s, NUV_RWSTREAM_BINARY_IN);
-}
-
-// Restores one object from `bytes` in `form`: true when that failed
-// cleanly (a failed input or RWxmsg), false when an object came back on a
-// good input.  Whatever came back is deleted.
-inline bool restoreFails(Form form, const std::string& bytes, Nuv_TemplDb* db) {
-    RWCollectable* back = nullptr;
-    bool good = true;
-    try {
-        good = restoreBytes(form, bytes, db, [&](auto& in) { in >> back; });
-    } catch (const RWxmsg&) {
-        good = false;
-    }
-    delete back;
-    return !good;
-}
-
-// --- Reports and text ---
-
-// Captures what an internal-error report writes to standard error (the
-// report must not abort the process).
-class StderrCapture {
-  public:
-    StderrCapture() {
-        unsetenv("NUV_PROBLEM_ABORTS");
-        testing::internal::CaptureStderr();
-    }
-    std::string text() { return testing::internal::GetCapturedStderr(); }
-};
-
-inline Nuv_OutputFormat fmt(int major) {
-    return Nuv_OutputFormat(static_cast<Nuv_OutputFormat::MajorOutputFormat>(major));
-}
-
-// What `obj.write(os, indent, fmt(major))` writes from indentation level
-// `level`; the writer must leave the level as it found it.
-template <class T>
-std::string writeText(const T& obj, int major, int level = 0) {
-    std::ostringstream os;
-    Nuv_OstreamIndent indent;
-    indent.setLevel(level);
-    obj.write(os, indent, fmt(major));
-    EXPECT_EQ(indent.level(), level) << "indentation not restored";
-    return os.str();
-}
-
-// An object's address as the dumps print it.
-inline std::string addr(const void* p) {
-    std::ostringstream os;
-    os << p;
-    return os.str();
-}
+using npvartest::Registration;
+using npvartest::restoreBytes;
+using npvartest::restoreFails;
+using npvartest::saveBytes;
+using npvartest::writeText;
+using nuvtest::addr;
+using nuvtest::fmt;
+using nuvtest::Form;
+using nuvtest::formName;
+using nuvtest::kForms;
+using nuvtest::StderrCapture;
+using nuvtest::TempPath;
 
 }  // namespace templinfotest
 
