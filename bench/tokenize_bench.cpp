@@ -10,6 +10,10 @@
 //           returns (Nuv_FilterStrstream);
 //   walk  - walking the copy with the tokenizer through the reader's grammar
 //           (TemplinfoWalk);
+//   scan  - a bare loop over the same copy that finds each run of
+//           characters between white space and the name delimiters, with
+//           no grammar, no copies and no stream state: the floor any
+//           tokenizer that finds one token after the other pays here;
 //   wc -l - running `wc -l FILE` as a child process, output read and
 //           discarded.
 // The best round of each is reported, with the ratio of load + walk to
@@ -39,6 +43,22 @@
 namespace {
 
 using namespace benchtiming;
+
+// The bare scan described above; returns the number of runs found.
+size_t bareScan(const char* p, const char* end) {
+    size_t runs = 0;
+    for (;;) {
+        while (p < end && Nuv_FilterStrstream::isWhite(*p)) ++p;
+        if (p == end) return runs;
+        const char* stop = p;
+        while (stop < end && !Nuv_FilterStrstream::isWhite(*stop) &&
+               !NUV_PARSE_NAME_END.contains(*stop)) {
+            ++stop;
+        }
+        p = stop == p ? p + 1 : stop;
+        ++runs;
+    }
+}
 
 }  // namespace
 
@@ -101,10 +121,12 @@ int main(int argc, char** argv) {
     double wcCpu = 0;
     timeWc(path, lines, wcCpu);  // brings the file into the page cache
     Times load;
+    Times scan;
     Times walk;
     Times total;
     Times wc;
     size_t bytes = 0;
+    size_t runs = 0;
     TemplinfoCounts counts;
     int status = 0;
     for (int round = 0; round < repeat && status == 0; ++round) {
@@ -133,6 +155,10 @@ int main(int argc, char** argv) {
         const double walkElapsed = secondsSince(walkStart);
         const double walkCpu = threadSeconds() - walkCpuStart;
         bytes = static_cast<size_t>(input.textEnd() - input.textBegin());
+        const Clock::time_point scanStart = Clock::now();
+        const double scanCpuStart = threadSeconds();
+        runs = bareScan(input.textBegin(), input.textEnd());
+        scan.keepBest(secondsSince(scanStart), threadSeconds() - scanCpuStart);
         load.keepBest(loadElapsed, loadCpu);
         walk.keepBest(walkElapsed, walkCpu);
         total.keepBest(loadElapsed + walkElapsed, loadCpu + walkCpu);
@@ -154,6 +180,8 @@ int main(int argc, char** argv) {
         row("load (copy without CR)", load);
         row("walk (tokenize)", walk);
         row("load + walk", total);
+        row("scan (bare, see above)", scan);
+        std::printf("  %zu runs found by the bare scan\n", runs);
         if (wc.elapsed < 1e30) {
             row("wc -l", wc);
             std::printf("  %-24s %8.2f %19.2f\n", "(load + walk) / wc -l",

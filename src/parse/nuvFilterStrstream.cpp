@@ -2,21 +2,24 @@
 // character operations the tokenizer builds on.
 #include "nuvFilterStrstream.h"
 
+#include <sys/mman.h>
+
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "nuvAssert.h"
 
 namespace {
 
-// Removes every carriage return from text[from, size) in place and shrinks
-// the text accordingly.
-void removeCarriageReturns(std::string& text, size_t from) {
-    char* const base = &text[0];
-    char* const end = base + text.size();
-    char* cr = static_cast<char*>(std::memchr(base + from, '\r', text.size() - from));
-    if (cr == nullptr) return;
+// Removes every carriage return from text[0, size) in place; returns the
+// new size.
+size_t removeCarriageReturns(char* text, size_t size) {
+    char* const end = text + size;
+    char* cr = static_cast<char*>(std::memchr(text, '\r', size));
+    if (cr == nullptr) return size;
     char* out = cr;
     const char* p = cr + 1;
     while (p < end) {
@@ -26,7 +29,7 @@ void removeCarriageReturns(std::string& text, size_t from) {
         out += stop - p;
         p = stop + 1;
     }
-    text.resize(size_t(out - base));
+    return size_t(out - text);
 }
 
 // The number of characters left in `sb` when it can be told cheaply (a
@@ -40,39 +43,96 @@ size_t remainingSize(std::streambuf* sb) {
     return static_cast<size_t>(there - here);
 }
 
+// Copies from this size on are placed in memory aligned for huge pages.
+const size_t kHugePage = size_t(2) << 20;
+const size_t kChunk = size_t(1) << 16;
+
 }  // namespace
 
 Nuv_FilterStrstream::Nuv_FilterStrstream(std::stringbuf& buffer, std::istream& input, unsigned int)
-    : std::istream(&buffer), buffer_(&buffer), begin_(nullptr), end_(nullptr) {
-    std::string text;
-    if (input.good() && input.rdbuf() != nullptr) {
-        // Read straight into the text: all at once when the size is known,
-        // then in chunks for whatever is (still) left.
-        const size_t known = remainingSize(input.rdbuf());
-        const size_t kChunk = size_t(1) << 16;
-        text.reserve(known + kChunk);
-        size_t filled = 0;
-        while (input.good()) {
-            if (text.size() == filled) {
-                text.resize(filled + (known > filled + kChunk ? known - filled : kChunk));
-            }
-            input.read(&text[filled], static_cast<std::streamsize>(text.size() - filled));
-            filled += static_cast<size_t>(input.gcount());
-        }
-        text.resize(filled);
-        removeCarriageReturns(text, 0);
+    : std::istream(&buffer),
+      buffer_(&buffer),
+      storage_(nullptr),
+      capacity_(0),
+      begin_(nullptr),
+      end_(nullptr) {
+    const size_t size = readAll(input);
+    bool lent = false;
+    if (storage_ != nullptr) {
+        buffer.pubsetbuf(storage_, static_cast<std::streamsize>(size));
+        // The string buffer gives the text through str() only when its put
+        // area covers it too (a buffer open for output).
+        lent = GetArea::first(buffer) == storage_ && GetArea::next(buffer) == storage_ &&
+               GetArea::last(buffer) == storage_ + size && GetArea::putBase(buffer) == storage_;
     }
-    buffer.str(text);
+    if (!lent) {
+        buffer.str(std::string(storage_ != nullptr ? storage_ : "", size));
+        std::free(storage_);
+        storage_ = nullptr;
+        capacity_ = 0;
+    }
     begin_ = GetArea::first(buffer);
     end_ = GetArea::last(buffer);
-    if (static_cast<size_t>(end_ - begin_) != text.size() || GetArea::next(buffer) != begin_) {
+    if (static_cast<size_t>(end_ - begin_) != size || GetArea::next(buffer) != begin_) {
         // Only a buffer not open for input can get here.
         Nuv_bombText("Nuv_FilterStrstream: the string buffer does not read its text",
                      "nuvFilterStrstream", __LINE__, true);
     }
 }
 
-Nuv_FilterStrstream::~Nuv_FilterStrstream() = default;
+Nuv_FilterStrstream::~Nuv_FilterStrstream() {
+    if (storage_ != nullptr) {
+        // Take the lent storage back before freeing it.
+        buffer_->str(std::string());
+        std::free(storage_);
+    }
+}
+
+void Nuv_FilterStrstream::reserveStorage(size_t capacity, size_t filled) {
+    if (capacity <= capacity_) return;
+    char* grown = nullptr;
+    if (capacity >= kHugePage) {
+        capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
+        grown = static_cast<char*>(std::aligned_alloc(kHugePage, capacity));
+        if (grown != nullptr) madvise(grown, capacity, MADV_HUGEPAGE);
+    } else {
+        grown = static_cast<char*>(std::malloc(capacity));
+    }
+    if (grown == nullptr) throw std::bad_alloc();
+    if (filled != 0) std::memcpy(grown, storage_, filled);
+    std::free(storage_);
+    storage_ = grown;
+    capacity_ = capacity;
+}
+
+size_t Nuv_FilterStrstream::readAll(std::istream& input) {
+    std::streambuf* const source = input.rdbuf();
+    if (!input.good() || source == nullptr) return 0;
+    // Read straight into the storage: all at once when the size is known,
+    // then in growing chunks for whatever is (still) left.  One more
+    // character than known is asked for, so that the end is seen at once.
+    const size_t known = remainingSize(source);
+    size_t filled = 0;
+    std::ios_base::iostate state = std::ios_base::goodbit;
+    try {
+        reserveStorage(known + kChunk, 0);
+        for (;;) {
+            if (filled == capacity_) reserveStorage(capacity_ * 2, filled);
+            const std::streamsize got =
+                source->sgetn(storage_ + filled, static_cast<std::streamsize>(capacity_ - filled));
+            if (got <= 0) break;
+            filled += static_cast<size_t>(got);
+        }
+        state = std::ios_base::eofbit | std::ios_base::failbit;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        // A source that throws is taken like std::istream::read takes it.
+        state = std::ios_base::badbit;
+    }
+    input.setstate(state);
+    return removeCarriageReturns(storage_, filled);
+}
 
 void Nuv_FilterStrstream::skipWhite() {
     if (!good()) return;

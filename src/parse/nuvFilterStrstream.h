@@ -2,11 +2,18 @@
 // its carriage returns.
 //
 // On construction the whole of `input`, from its read position to its end,
-// is copied into the caller's string buffer with every carriage-return
-// character (13) left out, and `input` is left at its end.  The stream then
-// reads from that buffer, so text with carriage-return/line-feed line ends
-// is read like text with line feeds alone.  Every position the reader
-// reports is an offset in this copy.
+// is copied into memory with every carriage-return character (13) left
+// out, and `input` is left at its end.  The caller's string buffer is then
+// set to read (and give through str()) that copy, so text with
+// carriage-return/line-feed line ends is read like text with line feeds
+// alone.  Every position the reader reports is an offset in this copy.
+//
+// The copy is read straight from `input`'s buffer into memory the stream
+// owns and lends to the string buffer (std::stringbuf::pubsetbuf), so a
+// large file is copied once, not three times; where the string buffer
+// cannot lend out its storage that way (a buffer open for input only) the
+// copy is handed to it with str() instead.  When the stream is destroyed
+// the string buffer is left empty.
 //
 // Besides the std::istream interface the stream offers the reader direct
 // access to the copy: the tokenizer scans it with plain pointers and moves
@@ -16,8 +23,9 @@
 // as the matching std::istream operations would (noted at each), which is
 // what the reader's messages and end-of-input checks rely on.
 //
-// The buffer must stay alive, and must not be changed, while the stream is
-// used; it must be open for input (std::stringbuf's default mode is).
+// The buffer must outlive the stream and must not be changed while the
+// stream is used; it must be open for input (std::stringbuf's default mode
+// is).
 #ifndef NUV_PARSE_FILTER_STRSTREAM_H
 #define NUV_PARSE_FILTER_STRSTREAM_H
 
@@ -96,6 +104,7 @@ class Nuv_FilterStrstream final : public std::istream {
     // keeps protected.  Naming the members through a derived class is the
     // standard way to form pointers to them.
     struct GetArea : std::stringbuf {
+        static char* putBase(std::stringbuf& b) { return (b.*&GetArea::pbase)(); }
         static char* first(std::stringbuf& b) { return (b.*&GetArea::eback)(); }
         static char* next(std::stringbuf& b) { return (b.*&GetArea::gptr)(); }
         static char* last(std::stringbuf& b) { return (b.*&GetArea::egptr)(); }
@@ -105,9 +114,20 @@ class Nuv_FilterStrstream final : public std::istream {
         }
     };
 
-    std::stringbuf* buffer_;  // borrowed: the caller's buffer holding the copy
-    char* begin_;             // start of the copy inside buffer_
-    char* end_;               // end of the copy inside buffer_
+    // Reads what is left of `input` into storage_ and removes the carriage
+    // returns; returns the length of the copy.
+    size_t readAll(std::istream& input);
+    // Makes storage_ hold at least `capacity` characters, keeping the first
+    // `filled`.  Large copies get memory that may be backed by huge pages:
+    // a copy of tens of megabytes otherwise costs more in page faults than
+    // in reading.
+    void reserveStorage(size_t capacity, size_t filled);
+
+    std::stringbuf* buffer_;  // borrowed: the caller's buffer reading the copy
+    char* storage_;           // owned (std::free): the copy while lent to buffer_
+    size_t capacity_;         // characters storage_ holds
+    char* begin_;             // start of the copy
+    char* end_;               // end of the copy
 };
 
 #endif  // NUV_PARSE_FILTER_STRSTREAM_H

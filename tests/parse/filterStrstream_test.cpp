@@ -123,6 +123,27 @@ TEST(FilterStrstream, InputThatIsNotGoodGivesAnEmptyCopy) {
     EXPECT_TRUE(input.eof());
 }
 
+TEST(FilterStrstream, BufferOpenForInputOnlyReadsTheCopy) {
+    // Such a buffer cannot be lent the stream's storage; it is given the
+    // copy instead, and reads the same.
+    std::istringstream source("a\r\nb");
+    std::stringbuf buffer(std::ios_base::in);
+    Nuv_FilterStrstream input(buffer, source, 0);
+    EXPECT_EQ(std::string(input.textBegin(), input.textEnd()), "a\nb");
+    EXPECT_EQ(buffer.str(), "a\nb");
+    EXPECT_EQ(input.getChar(), 'a');
+}
+
+TEST(FilterStrstream, LeavesTheBufferEmptyWhenDestroyed) {
+    std::stringbuf buffer;
+    {
+        std::istringstream source("some\r\ntext");
+        Nuv_FilterStrstream input(buffer, source, 0);
+        EXPECT_EQ(buffer.str(), "some\ntext");
+    }
+    EXPECT_EQ(buffer.str(), "");
+}
+
 TEST(FilterStrstream, BufferNotOpenForInputIsAnInternalError) {
     std::istringstream source("text");
     std::stringbuf buffer(std::ios_base::out);
