@@ -198,7 +198,8 @@ void Nuv_DbIndex::checkRestored(RWCollection* c) const {
         if (!check.ok) problem = "an entry collection holding objects that are not index entries";
     }
     if (problem.empty()) return;
-    destroyCollection(c);
+    // What is not an entry may be a collection holding more objects.
+    rwDestroyRestored(c);
     throw RWxmsg("Corrupt database index: " + problem);
 }
 

@@ -126,6 +126,9 @@ Nuv_TemplInfo* Nuv_TemplDb::recordOf(const Nuv_DbEntry* entry) const {
         std::string text =
             "Template entry holds an object of class " + std::to_string(object->isA());
         Nuv_bombText(text.c_str(), "nuvTemplDb", __LINE__, false);
+        // Only a damaged file gives such an object; it is not kept (it may be
+        // a collection holding more), so the entry reads it again next time.
+        rwDestroyRestored(const_cast<Nuv_DbEntry*>(entry)->releaseObject());
         return nullptr;
     }
     Nuv_TemplInfo* record = static_cast<Nuv_TemplInfo*>(object);
@@ -376,7 +379,13 @@ Nuv_SharedTable& Nuv_TemplDb::getSharedTable(Nuv_DbEntry*& holder) const {
         if (!object) {
             throw RWxmsg("Bad read of a shared table from \"" + dbSourceFileName_.std() + "\"");
         }
-        checkSharedTable(object);
+        try {
+            checkSharedTable(object);
+        } catch (const RWxmsg&) {
+            // The wrong object is not kept: it may be a collection holding more.
+            rwDestroyRestored(holder->releaseObject());
+            throw;
+        }
         // Its definitions are read from the same source on first use.
         Nuv_OrderedDbIndex& index = static_cast<Nuv_SharedTable*>(object)->getIndex();
         index.setStreamSource(dbSourceStream_);

@@ -169,7 +169,8 @@ void Nuv_TemplDb::restoreDb(S& s) {
         if (!object || object->isA() != NUV_CLASSID_DBENTRY) {
             std::string found =
                 object ? "an object of class " + std::to_string(object->isA()) : "nothing";
-            delete object;
+            // A wrong object may be a collection holding more of them.
+            rwDestroyRestored(object);
             throw RWxmsg("Corrupt database: " + found + " where a shared-table holder belongs");
         }
         delete *holder;

@@ -83,14 +83,14 @@ void Nuv_StoredField::restoreObject(S& s, T*& out, const char* expected) {
         RWCollectable::tryRecursiveRestore(s, obj);
     } catch (...) {
         out = dynamic_cast<T*>(obj);
-        if (!out) delete obj;
+        if (!out) rwDestroyRestored(obj);
         throw;
     }
     if (!obj) return;
     out = dynamic_cast<T*>(obj);
     if (!out) {
         RWClassID found = obj->isA();
-        delete obj;
+        rwDestroyRestored(obj);
         throwWrongClass(found, expected);
     }
 }
@@ -105,14 +105,14 @@ void Nuv_StoredField::restoreObjectById(S& s, T*& out, RWClassID id, const char*
         if (obj && obj->isA() == id) {
             out = static_cast<T*>(obj);
         } else {
-            delete obj;
+            rwDestroyRestored(obj);
         }
         throw;
     }
     if (!obj) return;
     if (obj->isA() != id) {
         RWClassID found = obj->isA();
-        delete obj;
+        rwDestroyRestored(obj);
         throwWrongClass(found, expected);
     }
     out = static_cast<T*>(obj);

@@ -850,8 +850,9 @@ void TemplReader::readEnumDefn() {
         size_t length = 0;
         readName(name_, __LINE__, &length);
         // An empty literal would be stored as none, which no definition may
-        // hold; the read counts as failed.
-        check(length > 0, kNameFailed, __LINE__);
+        // hold; the read counts as failed.  So does one that begins with a
+        // NUL character: as a text it is empty too.
+        check(length > 0 && name_[0] != '\0', kNameFailed, __LINE__);
         if (store) literals.set(size_t(i), Nuv::copyString(name_, true, true));
     }
     expect(NUV_TOKEN_END_LIST, kEndList, __LINE__);

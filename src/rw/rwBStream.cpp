@@ -10,7 +10,6 @@ RWbostream::~RWbostream() = default;
 // A value of one width in the host's byte order, or in the other order
 // when `swap` is set.  Each width is copied with a constant size, so the
 // copies compile to plain moves.
-static inline uint8_t toOrder(uint8_t x, bool) { return x; }
 static inline uint16_t toOrder(uint16_t x, bool swap) { return swap ? __builtin_bswap16(x) : x; }
 static inline uint32_t toOrder(uint32_t x, bool swap) { return swap ? __builtin_bswap32(x) : x; }
 static inline uint64_t toOrder(uint64_t x, bool swap) { return swap ? __builtin_bswap64(x) : x; }

@@ -124,6 +124,10 @@ TEST_F(ParseReadErrors, EveryCheckWithItsMessageAndPosition) {
          cond + "numEnumerators >= 0\" failed", AFTER, "(-1)", true},
         {"empty enumerator", args + "(1)\nenumdefn 1 { (2) a }\n",
          cond + "token != NUV_TOKEN_ERROR\" failed", AT, "}", true},
+        // Empty as a text: it could be saved but never read back.
+        {"enumerator beginning with NUL",
+         args + std::string("(1)\nenumdefn 1 { (2) \0a b }\n", 28),
+         cond + "token != NUV_TOKEN_ERROR\" failed", AT, " b }", true},
     };
     for (const ErrorCase& c : cases) expectCase(c);
 }
