@@ -140,6 +140,13 @@ const Nuv_ParamDecl* Nuv_ParamList::findSimpleParam(const char* name,
 }
 
 int Nuv_ParamList::compareTo(const RWCollectable* other) const {
+    // Ordered containers restored from a damaged file may hold objects of
+    // other classes: those order by class identity, like the other
+    // families' comparisons.
+    if (int d = static_cast<int>(static_cast<unsigned short>(isA())) -
+                static_cast<int>(static_cast<unsigned short>(other->isA()))) {
+        return d;
+    }
     const Nuv_ParamList* o = static_cast<const Nuv_ParamList*>(other);
     if (int d = count_ - o->count_) return d;
     if (int d = numValues() - o->numValues()) return d;
