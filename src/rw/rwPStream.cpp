@@ -48,8 +48,10 @@ void RWpostream::putReal(double v, int width) {
 void RWpostream::putEscaped(const char* p, size_t n) {
     char chunk[256];
     size_t used = 0;
+    // Room is kept for the longest item (an escape, 4 characters) and the
+    // closing line end.
     for (size_t i = 0; i < n; ++i) {
-        if (used > sizeof(chunk) - 4) {
+        if (used > sizeof(chunk) - 5) {
             writeRaw(chunk, used);
             used = 0;
         }

@@ -143,8 +143,11 @@ TEST_P(RoundTrip, TextsCharactersAndStrings) {
     for (char c : bytes) {
         if (c != '\0') noNul += c;
     }
-    const std::vector<std::string> strings = {"", std::string(1, '\0'), "plain",
-                                              std::string("a\0b\0", 4), bytes};
+    std::vector<std::string> strings = {"", std::string(1, '\0'), "plain",
+                                        std::string("a\0b\0", 4), bytes};
+    // Escaped characters (four each in the portable form) that end right at
+    // the portable writer's buffer boundary, and around it.
+    for (size_t n = 60; n <= 68; ++n) strings.push_back(std::string(n, '\x01'));
     ASSERT_TRUE(rwtest::writeForm(form, path_, [&](auto& s) {
         rwtest::putText(s, "");
         rwtest::putText(s, noNul.c_str());
