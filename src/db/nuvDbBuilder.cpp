@@ -111,6 +111,21 @@ unsigned int Nuv_DbBuilder::enterSharable(Table which, Nuv_Sharable* definition)
     return index;
 }
 
+// Every key and value is an object of its own made by mapLocalIndex, so
+// they are deleted directly, without the general collection's search for
+// objects held twice.
+void Nuv_DbBuilder::clearMapping() {
+    if (mapping_.entries() == 0) return;
+    mapping_.applyToKeyAndValue(
+        [](RWCollectable* key, RWCollectable*& value, void*) {
+            delete key;
+            delete value;
+            value = nullptr;
+        },
+        nullptr);
+    mapping_.clear();
+}
+
 void Nuv_DbBuilder::mapLocalIndex(int localIndex, unsigned int sharedIndex) {
     std::unique_ptr<RWCollectableInt> key(new RWCollectableInt(localIndex));
     std::unique_ptr<RWCollectableInt> value(new RWCollectableInt(static_cast<int>(sharedIndex)));
@@ -349,13 +364,15 @@ namespace {
 // createTemplInfo leaves.
 class MappingReset {
   public:
-    explicit MappingReset(RWBTreeDictionary& mapping) : mapping_(mapping) {}
+    explicit MappingReset(Nuv_DbBuilder& builder, void (Nuv_DbBuilder::*clear)())
+        : builder_(builder), clear_(clear) {}
     MappingReset(const MappingReset&) = delete;
     MappingReset& operator=(const MappingReset&) = delete;
-    ~MappingReset() { mapping_.clearAndDestroy(); }
+    ~MappingReset() { (builder_.*clear_)(); }
 
   private:
-    RWBTreeDictionary& mapping_;
+    Nuv_DbBuilder& builder_;
+    void (Nuv_DbBuilder::*clear_)();
 };
 
 }  // namespace
@@ -365,7 +382,7 @@ Nuv_TemplInfo* Nuv_DbBuilder::createTemplInfo(const char* name, Nuv_ParamList* a
                                               Nuv_ParamList* locals, Nuv_Netlist* netlist,
                                               Nuv_Netlist* libraryClauses, Nuv_Netlist* useClauses,
                                               Nuv::LanguageType language) {
-    MappingReset reset(mapping_);
+    MappingReset reset(*this, &Nuv_DbBuilder::clearMapping);
     std::unique_ptr<Nuv_ParamList> ownedArgs(args);
     std::unique_ptr<Nuv_ParamList> ownedExternals(externals);
     std::unique_ptr<Nuv_NPVarList> ownedConnPts(connPts);

@@ -239,7 +239,7 @@ class Nuv_DbBuilder {
     template <class MakeElement>
     static Nuv_ParamDecl* makeDecl(const char* name, Nuv_ArrayDefn* array, MakeElement makeElement);
     // Empties the mapping, destroying its keys and values.
-    void clearMapping() { mapping_.clearAndDestroy(); }
+    void clearMapping();
 
     Nuv_TemplDir& dir_;          // borrowed; holds the database
     RWBTreeDictionary mapping_;  // RWCollectableInt -> RWCollectableInt;
