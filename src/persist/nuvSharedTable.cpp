@@ -1,5 +1,6 @@
 #include "nuvSharedTable.h"
 
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -37,13 +38,14 @@ void Nuv_SharedTable::link(unsigned index, Nuv_Sharable* definition, unsigned ha
 }
 
 void Nuv_SharedTable::rehash(size_t buckets) const {
-    // Relinking from the highest index down keeps each chain in index
-    // order, as linking in order of insertion does.
+    // Both vectors are made before anything changes, so running out of
+    // memory leaves the dictionary as it was.  Relinking in index order
+    // puts the newest first in each chain, as link() does.
     std::vector<unsigned> fresh(buckets ? buckets : 1, NONE);
     std::vector<bool> linked(slots_.size(), false);
     for (unsigned b = 0; b < buckets_.size(); ++b)
         for (unsigned i = buckets_[b]; i != NONE; i = slots_[i].next) linked[i] = true;
-    for (size_t i = slots_.size(); i-- > 0;) {
+    for (size_t i = 0; i < slots_.size(); ++i) {
         if (!linked[i]) continue;
         unsigned& head = fresh[slots_[i].hash % fresh.size()];
         slots_[i].next = head;
@@ -83,13 +85,23 @@ unsigned int Nuv_SharedTable::insert(Nuv_Sharable* definition) {
     return insertUnmatched(definition, hash);
 }
 
+// Nothing after the append may throw: from there on the table owns the
+// definition, and a caller that sees an exception frees it.  The slot is
+// made first, and a regrowth that runs out of memory leaves the chains as
+// they are (longer, still correct).
 unsigned int Nuv_SharedTable::insertUnmatched(Nuv_Sharable* definition, unsigned hash) {
     if (!dictionaryCurrent_) rebuildDictionary();
     unsigned int index = entries();
+    if (slots_.size() <= index) slots_.resize(index + 1, Slot{nullptr, 0, NONE});
     index_.append(new Nuv_DbEntry(definition));
     link(index, definition, hash);
     size_t n = slots_.size();
-    if (n / buckets_.size() >= 3) rehash(4 * n);
+    if (n / buckets_.size() >= 3) {
+        try {
+            rehash(4 * n);
+        } catch (const std::bad_alloc&) {
+        }
+    }
     return index;
 }
 
