@@ -13,13 +13,15 @@
 // read, user + system of the child for wc), with megabytes and templates
 // per second and the ratio of reading to wc -l.
 //
-// Memory: the peak resident size of the process (VmHWM) is reported, and
-// the resident size just after a read (the database with the reader's
-// buffers released).  When the file is generated in process the generated
-// text is freed and the peak is reset (/proc/self/clear_refs) before the
+// Memory: the peak resident size of the process (VmHWM) is reported, the
+// resident size just after a read, and the heap in use just after a read
+// (mallinfo2: the database alone, since the reader's buffers are released
+// by then and freed memory the allocator keeps does not count).  When the file is generated in
+// process the generated text is freed and the peak is reset (/proc/self/clear_refs) before the
 // first read, so the peak is that of reading; where the reset is refused
 // the report says so, and running with a FILE (or under /usr/bin/time -v)
 // gives the figure.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -63,7 +65,6 @@ bool resetPeak() {
     clear.flush();
     return static_cast<bool>(clear);
 }
-
 
 bool countEntry(const Nuv_TemplDb&, const Nuv_TemplEntry&, void* data) {
     ++*static_cast<size_t*>(data);
@@ -144,6 +145,8 @@ int main(int argc, char** argv) {
     Times wc;
     size_t templates = 0;
     long rssAfterRead = -1;
+    size_t heapBefore = mallinfo2().uordblks;
+    size_t heapAfterRead = 0;
     long long bytes = 0;
     {
         std::ifstream probe(path, std::ios_base::in | std::ios_base::binary | std::ios_base::ate);
@@ -170,6 +173,7 @@ int main(int argc, char** argv) {
         templates = 0;
         builder.getDatabase()->applyToTemplEntries(countEntry, &templates);
         rssAfterRead = std::max(rssAfterRead, statusKb("VmRSS"));
+        heapAfterRead = std::max(heapAfterRead, size_t(mallinfo2().uordblks));
 
         const Clock::time_point destroyStart = Clock::now();
         const double destroyCpuStart = threadSeconds();
@@ -204,6 +208,10 @@ int main(int argc, char** argv) {
             "MB\n",
             peak * 1024 / 1e6, peak * 1024.0 / double(bytes),
             peakIsReading ? "" : " (includes generating the file)", rssAfterRead * 1024 / 1e6);
+        const double heapMb = (double(heapAfterRead) - double(heapBefore)) / 1e6;
+        std::printf(
+            "        heap in use after a read %.1f MB (%.2f x the file, %.0f bytes a template)\n",
+            heapMb, heapMb * 1e6 / double(bytes), templates ? heapMb * 1e6 / templates : 0.0);
     }
     if (generated && !keep) unlink(path.c_str());
     return status;

@@ -86,25 +86,44 @@ Nuv_DbBuilder::~Nuv_DbBuilder() { clearMapping(); }
 // Shared definitions and the local-index mapping
 // ---------------------------------------------------------------------------
 
-// Enters `definition` into its table.  Nuv_SharedTable::insert hands back
-// the index of an equal stored definition or stores the new one, in one
-// lookup; the table's growth tells which of the two happened.
-unsigned int Nuv_DbBuilder::enterSharable(Table table, Nuv_Sharable* definition) {
+Nuv_SharedTable& Nuv_DbBuilder::table(Table which) {
+    return which == PARAM_TABLE   ? db_->getParamSharedTable()
+           : which == NPVAR_TABLE ? db_->getNPVarsTable()
+                                  : db_->getNetlistTable();
+}
+
+// Enters `definition` into its table: one hash of the definition, one
+// lookup, and a store only when nothing equal is there.
+unsigned int Nuv_DbBuilder::enterSharable(Table which, Nuv_Sharable* definition) {
     std::unique_ptr<Nuv_Sharable> owned(definition);
-    Nuv_SharedTable& t = table == PARAM_TABLE   ? db_->getParamSharedTable()
-                         : table == NPVAR_TABLE ? db_->getNPVarsTable()
-                                                : db_->getNetlistTable();
-    unsigned int before = t.entries();
-    unsigned int index = t.insert(definition);
-    if (index == Nuv_SharedTable::NONE) return index;  // refused: `owned` frees it
-    if (t.entries() != before) {
-        owned.release()->addReference();  // the table owns it now
-    } else {
+    Nuv_SharedTable& t = table(which);
+    if (!definition) return t.insert(nullptr);  // refused and reported
+    unsigned hash = definition->hash();
+    Nuv_Sharable* stored = nullptr;
+    unsigned int index = t.findMatching(*definition, hash, &stored);
+    if (index != Nuv_SharedTable::NONE) {
         owned.reset();  // an equal one is stored
-        Nuv_Sharable* stored = t.get(index);
-        if (stored) stored->addReference();
+        stored->addReference();
+        return index;
     }
+    index = t.insertUnmatched(definition, hash);
+    owned.release()->addReference();  // the table owns it now
     return index;
+}
+
+// Every key and value is an object of its own made by mapLocalIndex, so
+// they are deleted directly, without the general collection's search for
+// objects held twice.
+void Nuv_DbBuilder::clearMapping() {
+    if (mapping_.entries() == 0) return;
+    mapping_.applyToKeyAndValue(
+        [](RWCollectable* key, RWCollectable*& value, void*) {
+            delete key;
+            delete value;
+            value = nullptr;
+        },
+        nullptr);
+    mapping_.clear();
 }
 
 void Nuv_DbBuilder::mapLocalIndex(int localIndex, unsigned int sharedIndex) {
@@ -161,10 +180,30 @@ unsigned int Nuv_DbBuilder::createNPVarTypeDefn(Nuv_NPVarType kind, const char* 
                                                 Nuv_ArrayDefn* array, Nuv_StateDirection dir,
                                                 const char* acrossName, const char* throughName) {
     std::unique_ptr<Nuv_ArrayDefn> owned(array);
+    // Most connection points share a type already stored: look it up with a
+    // probe that borrows the texts and the array definition, and copy them
+    // only for a type that is new.
+    Nuv_SharedTable& t = table(NPVAR_TABLE);
+    unsigned hash;
+    unsigned int index;
+    Nuv_Sharable* stored = nullptr;
+    {
+        Nuv_NPVarTypeDefn probe(kind, pintypeOrUnitName, array, dir, acrossName, throughName,
+                                Nuv_NPVarTypeDefn::BORROW);
+        hash = probe.hash();
+        index = t.findMatching(probe, hash, &stored);
+    }
+    if (index != Nuv_SharedTable::NONE) {
+        stored->addReference();
+        return index;  // `owned` frees the array definition
+    }
     Nuv_NPVarTypeDefn* defn =
         new Nuv_NPVarTypeDefn(kind, pintypeOrUnitName, array, dir, acrossName, throughName);
     owned.release();
-    return enterSharable(NPVAR_TABLE, defn);
+    std::unique_ptr<Nuv_Sharable> ownedDefn(defn);
+    index = t.insertUnmatched(defn, hash);
+    ownedDefn.release()->addReference();
+    return index;
 }
 
 unsigned int Nuv_DbBuilder::createNPVarListDefn(Nuv_NPVarList* list) {
@@ -325,13 +364,15 @@ namespace {
 // createTemplInfo leaves.
 class MappingReset {
   public:
-    explicit MappingReset(RWBTreeDictionary& mapping) : mapping_(mapping) {}
+    explicit MappingReset(Nuv_DbBuilder& builder, void (Nuv_DbBuilder::*clear)())
+        : builder_(builder), clear_(clear) {}
     MappingReset(const MappingReset&) = delete;
     MappingReset& operator=(const MappingReset&) = delete;
-    ~MappingReset() { mapping_.clearAndDestroy(); }
+    ~MappingReset() { (builder_.*clear_)(); }
 
   private:
-    RWBTreeDictionary& mapping_;
+    Nuv_DbBuilder& builder_;
+    void (Nuv_DbBuilder::*clear_)();
 };
 
 }  // namespace
@@ -341,7 +382,7 @@ Nuv_TemplInfo* Nuv_DbBuilder::createTemplInfo(const char* name, Nuv_ParamList* a
                                               Nuv_ParamList* locals, Nuv_Netlist* netlist,
                                               Nuv_Netlist* libraryClauses, Nuv_Netlist* useClauses,
                                               Nuv::LanguageType language) {
-    MappingReset reset(mapping_);
+    MappingReset reset(*this, &Nuv_DbBuilder::clearMapping);
     std::unique_ptr<Nuv_ParamList> ownedArgs(args);
     std::unique_ptr<Nuv_ParamList> ownedExternals(externals);
     std::unique_ptr<Nuv_NPVarList> ownedConnPts(connPts);

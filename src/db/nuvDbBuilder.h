@@ -64,6 +64,7 @@ class Nuv_Netlist;
 class Nuv_ParamDecl;
 class Nuv_ParamList;
 class Nuv_Sharable;
+class Nuv_SharedTable;
 class Nuv_TemplDb;
 class Nuv_TemplDir;
 class Nuv_TemplInfo;
@@ -222,7 +223,9 @@ class Nuv_DbBuilder {
     // Enters `definition` (taken over) into `table` as described above and
     // returns its index, or 0xFFFFFFFF when the table refuses it (the
     // definition is then destroyed).
-    unsigned int enterSharable(Table table, Nuv_Sharable* definition);
+    unsigned int enterSharable(Table which, Nuv_Sharable* definition);
+    // The database's shared table `which`.
+    Nuv_SharedTable& table(Table which);
     // Maps `localIndex` to `sharedIndex`, reporting a local index already
     // mapped.
     void mapLocalIndex(int localIndex, unsigned int sharedIndex);
@@ -236,7 +239,7 @@ class Nuv_DbBuilder {
     template <class MakeElement>
     static Nuv_ParamDecl* makeDecl(const char* name, Nuv_ArrayDefn* array, MakeElement makeElement);
     // Empties the mapping, destroying its keys and values.
-    void clearMapping() { mapping_.clearAndDestroy(); }
+    void clearMapping();
 
     Nuv_TemplDir& dir_;          // borrowed; holds the database
     RWBTreeDictionary mapping_;  // RWCollectableInt -> RWCollectableInt;

@@ -38,7 +38,23 @@ Nuv_NPVarTypeDefn::Nuv_NPVarTypeDefn(Nuv_NPVarType type, const char* name, Nuv_A
       acrossName_(Nuv::copyString(acrossName, true, true)),
       throughName_(Nuv::copyString(throughName, true, true)) {}
 
-Nuv_NPVarTypeDefn::~Nuv_NPVarTypeDefn() { clear(); }
+// The probe normalises the texts as Nuv::copyString does for the copying
+// constructor: a missing name is the empty text, an empty across or
+// through name is none.
+Nuv_NPVarTypeDefn::Nuv_NPVarTypeDefn(Nuv_NPVarType type, const char* name, Nuv_ArrayDefn* array,
+                                     Nuv_StateDirection direction, const char* acrossName,
+                                     const char* throughName, Borrow)
+    : type_(type),
+      name_(const_cast<char*>(name ? name : "")),
+      array_(array),
+      direction_(type == NUV_NPVAR_STATE ? direction : NUV_STATE_DIR_UNKNOWN),
+      borrowed_(true),
+      acrossName_(acrossName && *acrossName ? const_cast<char*>(acrossName) : nullptr),
+      throughName_(throughName && *throughName ? const_cast<char*>(throughName) : nullptr) {}
+
+Nuv_NPVarTypeDefn::~Nuv_NPVarTypeDefn() {
+    if (!borrowed_) clear();
+}
 
 void Nuv_NPVarTypeDefn::clear() {
     delete[] name_;

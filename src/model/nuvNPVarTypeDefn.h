@@ -128,14 +128,26 @@ class Nuv_NPVarTypeDefn : public Nuv_Sharable {
                                  const Nuv_OutputFormat& format) const;
 
   private:
+    friend class Nuv_DbBuilder;
+    enum Borrow { BORROW };
+    // A lookup probe for the builder: equal, and hashing equal, to the
+    // definition that the copying constructor makes from the same
+    // arguments, but borrowing the texts and `array`, which must outlive
+    // it; it frees nothing.  It must never be stored.
+    Nuv_NPVarTypeDefn(Nuv_NPVarType type, const char* name, Nuv_ArrayDefn* array,
+                      Nuv_StateDirection direction, const char* acrossName, const char* throughName,
+                      Borrow);
+
     void clear();
 
     Nuv_NPVarType type_;
-    char* name_;                    // owned; none only before a restore
-    Nuv_ArrayDefn* array_;          // owned, or null
+    char* name_;                    // owned (borrowed by a probe); none only
+                                    // before a restore
+    Nuv_ArrayDefn* array_;          // owned (borrowed by a probe), or null
     Nuv_StateDirection direction_;  // -1 unless a state
-    char* acrossName_;              // owned, or null
-    char* throughName_;             // owned, or null
+    bool borrowed_ = false;         // a probe: the destructor frees nothing
+    char* acrossName_;              // owned (borrowed by a probe), or null
+    char* throughName_;             // owned (borrowed by a probe), or null
 };
 
 #endif  // NUV_MODEL_NPVARTYPEDEFN_H

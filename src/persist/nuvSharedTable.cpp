@@ -1,5 +1,6 @@
 #include "nuvSharedTable.h"
 
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -9,63 +10,115 @@ NUV_DEFINE_COLLECTABLE(Nuv_SharedTable, NUV_CLASSID_SHAREDTABLE)
 
 namespace {
 const size_t INITIAL_BUCKETS = 20;
-
-void deleteValue(RWCollectable*, RWCollectable*& value, void*) {
-    delete value;
-    value = nullptr;
-}
 }  // namespace
 
-Nuv_SharedTable::Nuv_SharedTable() : dictionary_(INITIAL_BUCKETS), dictionaryCurrent_(true) {}
+Nuv_SharedTable::Nuv_SharedTable() : dictionaryCurrent_(true) { clearDictionary(INITIAL_BUCKETS); }
 
-Nuv_SharedTable::~Nuv_SharedTable() { clearDictionary(); }
+Nuv_SharedTable::~Nuv_SharedTable() = default;
 
-void Nuv_SharedTable::clearDictionary() const {
-    dictionary_.applyToKeyAndValue(&deleteValue, nullptr);
-    dictionary_.clear();
+void Nuv_SharedTable::clearDictionary(size_t buckets) const {
+    slots_.clear();
+    buckets_.assign(buckets ? buckets : 1, NONE);
+}
+
+unsigned Nuv_SharedTable::lookup(const Nuv_Sharable& probe, unsigned hash) const {
+    for (unsigned i = buckets_[hash % buckets_.size()]; i != NONE; i = slots_[i].next) {
+        const Slot& slot = slots_[i];
+        if (slot.hash == hash && (slot.definition == &probe || probe.isEqual(slot.definition)))
+            return i;
+    }
+    return NONE;
+}
+
+void Nuv_SharedTable::link(unsigned index, Nuv_Sharable* definition, unsigned hash) const {
+    if (slots_.size() <= index) slots_.resize(index + 1, Slot{nullptr, 0, NONE});
+    unsigned& head = buckets_[hash % buckets_.size()];
+    slots_[index] = Slot{definition, hash, head};
+    head = index;
+}
+
+void Nuv_SharedTable::rehash(size_t buckets) const {
+    // Both vectors are made before anything changes, so running out of
+    // memory leaves the dictionary as it was.  Relinking in index order
+    // puts the newest first in each chain, as link() does.
+    std::vector<unsigned> fresh(buckets ? buckets : 1, NONE);
+    std::vector<bool> linked(slots_.size(), false);
+    for (unsigned b = 0; b < buckets_.size(); ++b)
+        for (unsigned i = buckets_[b]; i != NONE; i = slots_[i].next) linked[i] = true;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (!linked[i]) continue;
+        unsigned& head = fresh[slots_[i].hash % fresh.size()];
+        slots_[i].next = head;
+        head = static_cast<unsigned>(i);
+    }
+    buckets_.swap(fresh);
 }
 
 void Nuv_SharedTable::rebuildDictionary() const {
-    clearDictionary();
     unsigned int n = entries();
-    dictionary_.resize(n);
+    clearDictionary(n);
+    slots_.reserve(n);
     for (unsigned int i = 0; i < n; ++i) {
         Nuv_Sharable* definition = get(i);
         if (!definition) continue;  // already reported by get()
-        RWCollectableInt* value = new RWCollectableInt(static_cast<int>(i));
-        if (!dictionary_.insertKeyAndValue(definition, value)) {
+        unsigned hash = definition->hash();
+        if (lookup(*definition, hash) != NONE) {
             // Two stored definitions match: the later one stays reachable by
             // its index but not by matching.
-            delete value;
             Nuv_bombText("Attempted to insert matching defn", "nuvSharedTable", 186, false);
+            continue;
         }
+        link(i, definition, hash);
     }
     dictionaryCurrent_ = true;
 }
 
 unsigned int Nuv_SharedTable::insert(Nuv_Sharable* definition) {
     if (!dictionaryCurrent_) rebuildDictionary();
-    if (definition) {
-        RWCollectable* found = dictionary_.findValue(definition);
-        if (found) return static_cast<unsigned int>(static_cast<RWCollectableInt*>(found)->value());
-    }
-    unsigned int index = entries();
-    RWCollectableInt* value = new RWCollectableInt(static_cast<int>(index));
-    if (!dictionary_.insertKeyAndValue(definition, value)) {
-        delete value;
+    if (!definition) {
         Nuv_bombText("Attempted to insert matching defn", "nuvSharedTable", 151, false);
         return NONE;
     }
-    size_t n = dictionary_.entries();
-    if (n / dictionary_.buckets() >= 3) dictionary_.resize(4 * n);
+    unsigned hash = definition->hash();
+    unsigned found = lookup(*definition, hash);
+    if (found != NONE) return found;
+    return insertUnmatched(definition, hash);
+}
+
+// Nothing after the append may throw: from there on the table owns the
+// definition, and a caller that sees an exception frees it.  The slot is
+// made first, and a regrowth that runs out of memory leaves the chains as
+// they are (longer, still correct).
+unsigned int Nuv_SharedTable::insertUnmatched(Nuv_Sharable* definition, unsigned hash) {
+    if (!dictionaryCurrent_) rebuildDictionary();
+    unsigned int index = entries();
+    if (slots_.size() <= index) slots_.resize(index + 1, Slot{nullptr, 0, NONE});
     index_.append(new Nuv_DbEntry(definition));
+    link(index, definition, hash);
+    size_t n = slots_.size();
+    if (n / buckets_.size() >= 3) {
+        try {
+            rehash(4 * n);
+        } catch (const std::bad_alloc&) {
+        }
+    }
     return index;
 }
 
 unsigned int Nuv_SharedTable::findMatching(const Nuv_Sharable* definition) const {
+    if (!definition) {
+        if (!dictionaryCurrent_) rebuildDictionary();
+        return NONE;
+    }
+    return findMatching(*definition, definition->hash(), nullptr);
+}
+
+unsigned int Nuv_SharedTable::findMatching(const Nuv_Sharable& probe, unsigned hash,
+                                           Nuv_Sharable** stored) const {
     if (!dictionaryCurrent_) rebuildDictionary();
-    RWCollectable* found = definition ? dictionary_.findValue(definition) : nullptr;
-    return found ? static_cast<unsigned int>(static_cast<RWCollectableInt*>(found)->value()) : NONE;
+    unsigned found = lookup(probe, hash);
+    if (found != NONE && stored) *stored = slots_[found].definition;
+    return found;
 }
 
 Nuv_Sharable* Nuv_SharedTable::get(unsigned int index) const {
@@ -108,14 +161,14 @@ unsigned Nuv_SharedTable::hash() const {
 
 void Nuv_SharedTable::restoreGuts(RWvistream& is) {
     RWCollectable::restoreGuts(is);
-    clearDictionary();
+    clearDictionary(INITIAL_BUCKETS);
     dictionaryCurrent_ = false;
     index_.restoreGuts(is);
 }
 
 void Nuv_SharedTable::restoreGuts(RWFile& f) {
     RWCollectable::restoreGuts(f);
-    clearDictionary();
+    clearDictionary(INITIAL_BUCKETS);
     dictionaryCurrent_ = false;
     index_.restoreGuts(f);
 }

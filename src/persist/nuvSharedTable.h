@@ -27,6 +27,7 @@
 #define NUV_PERSIST_SHAREDTABLE_H
 
 #include <cstddef>
+#include <vector>
 
 #include "nuvClassId.h"
 #include "nuvOrderedDbIndex.h"
@@ -52,12 +53,22 @@ class Nuv_SharedTable : public Nuv_RWCollectable {
     // The index of a stored definition equal to `definition`, or the index
     // under which `definition` itself is now stored (the table then owns
     // it).  When an equal one exists, `definition` is not stored and stays
-    // the caller's.  A definition that the dictionary refuses (null, or an
-    // inconsistent isEqual) is reported as "Attempted to insert matching
-    // defn" (nuvSharedTable line 151) without throwing, and NONE is returned.
+    // the caller's.  A null definition is refused: it is reported as
+    // "Attempted to insert matching defn" (nuvSharedTable line 151) without
+    // throwing, and NONE is returned.
     unsigned int insert(Nuv_Sharable* definition);
     // The index of a stored definition equal to `definition`, or NONE.
     unsigned int findMatching(const Nuv_Sharable* definition) const;
+    // The same for a caller that already has `hash`, which must be
+    // probe.hash(); `probe` may be a temporary that borrows its contents.
+    // When a match is found and `stored` is given, *stored receives it.
+    unsigned int findMatching(const Nuv_Sharable& probe, unsigned hash,
+                              Nuv_Sharable** stored) const;
+    // Stores `definition`, whose hash() is `hash` and for which
+    // findMatching() has just found no match, under the next index and
+    // returns that index; the table owns it.  Spares insert()'s second
+    // lookup when the caller has looked already.
+    unsigned int insertUnmatched(Nuv_Sharable* definition, unsigned hash);
     // The definition with index `index`, read from the index's source first
     // when it is not in memory.  An empty slot is reported as "Attempt to
     // access non-existing type defn; index = <index>" (line 201), then as
@@ -78,7 +89,7 @@ class Nuv_SharedTable : public Nuv_RWCollectable {
     // (false from a restore until the first insert or findMatching), and
     // its current number of buckets.
     bool isDictionaryCurrent() const { return dictionaryCurrent_; }
-    size_t dictionaryBuckets() const { return dictionary_.buckets(); }
+    size_t dictionaryBuckets() const { return buckets_.size(); }
 
     void restoreGuts(RWvistream& is) override;
     void restoreGuts(RWFile& f) override;
@@ -93,14 +104,29 @@ class Nuv_SharedTable : public Nuv_RWCollectable {
     bool isEqual(const RWCollectable* other) const override;
     unsigned hash() const override;
 
-    // Deletes every value and empties the dictionary.
-    void clearDictionary() const;
+    // One dictionary slot per index.  A slot whose definition is null, or
+    // which is not linked into its bucket's chain, is not matched.
+    struct Slot {
+        Nuv_Sharable* definition;  // borrowed from index_, or null
+        unsigned hash;             // definition->hash()
+        unsigned next;             // next slot of the chain, or NONE
+    };
+
+    // Empties the dictionary and gives it `buckets` empty buckets.
+    void clearDictionary(size_t buckets) const;
     // Refills the dictionary from the index, loading every definition.
     void rebuildDictionary() const;
+    // The slot index of a linked definition equal to `probe`, or NONE.
+    unsigned lookup(const Nuv_Sharable& probe, unsigned hash) const;
+    // Records `definition` under `index` and links it into its chain.
+    void link(unsigned index, Nuv_Sharable* definition, unsigned hash) const;
+    // Spreads the linked slots over `buckets` buckets.
+    void rehash(size_t buckets) const;
 
-    Nuv_OrderedDbIndex index_;             // owned; entries own definitions
-    mutable RWHashDictionary dictionary_;  // keys borrowed, values owned
-    mutable bool dictionaryCurrent_;       // dictionary reflects index_
+    Nuv_OrderedDbIndex index_;               // owned; entries own definitions
+    mutable std::vector<Slot> slots_;        // dictionary: slot i is index i
+    mutable std::vector<unsigned> buckets_;  // first slot of each chain, or NONE
+    mutable bool dictionaryCurrent_;         // dictionary reflects index_
 };
 
 #endif  // NUV_PERSIST_SHAREDTABLE_H

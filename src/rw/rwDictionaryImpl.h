@@ -39,6 +39,7 @@ RWCollectable* removeKeyAndValue(Map& map, K key, RWCollectable*& value) {
 
 template <class Map>
 void destroyAll(Map& map) {
+    if (map.empty()) return;  // spares the bookkeeping below
     std::unordered_set<RWCollectable*> seen;
     std::vector<RWCollectable*> doomed;
     for (auto& kv : map) {

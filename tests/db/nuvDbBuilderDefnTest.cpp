@@ -116,6 +116,74 @@ TEST_F(DbBuilderTest, EqualConnectionPointTypesListsAndNetlistsAreStoredOnce) {
     EXPECT_EQ(db().getNetlistSharable(n1).refCount(), 2);
 }
 
+// A connection-point type is looked up before it is copied; the lookup
+// must treat the texts as the stored copy keeps them.
+TEST_F(DbBuilderTest, ConnectionPointTypesMatchAsTheirStoredCopies) {
+    struct Type {
+        Nuv_NPVarType kind;
+        const char* name;
+        const char* across;
+        const char* through;
+        Nuv_StateDirection dir;
+        int lower;  // array bounds lower..4, or none when -1
+    };
+    struct Case {
+        Type first, second;
+        bool shared;
+    } cases[] = {
+        {{NUV_NPVAR_VAR, nullptr, nullptr, nullptr, NUV_STATE_DIR_NONE, -1},
+         {NUV_NPVAR_VAR, "", nullptr, nullptr, NUV_STATE_DIR_NONE, -1},
+         true},  // a missing name is kept as the empty text
+        {{NUV_NPVAR_PIN, "e", "", "", NUV_STATE_DIR_NONE, -1},
+         {NUV_NPVAR_PIN, "e", nullptr, nullptr, NUV_STATE_DIR_NONE, -1},
+         true},  // empty across and through names are kept as none
+        {{NUV_NPVAR_PIN, "e", "v", "i", NUV_STATE_DIR_NONE, -1},
+         {NUV_NPVAR_PIN, "e", nullptr, "i", NUV_STATE_DIR_NONE, -1},
+         true},  // an across name on one side only does not count
+        {{NUV_NPVAR_PIN, "e", "v", "i", NUV_STATE_DIR_NONE, -1},
+         {NUV_NPVAR_PIN, "e", "w", "i", NUV_STATE_DIR_NONE, -1},
+         false},
+        {{NUV_NPVAR_PIN, "e", "v", "i", NUV_STATE_DIR_IN, 1},
+         {NUV_NPVAR_PIN, "e", "v", "i", NUV_STATE_DIR_OUT, 1},
+         true},  // a pin's direction does not count
+        {{NUV_NPVAR_STATE, "V", nullptr, nullptr, NUV_STATE_DIR_IN, -1},
+         {NUV_NPVAR_STATE, "V", nullptr, nullptr, NUV_STATE_DIR_OUT, -1},
+         false},
+        {{NUV_NPVAR_PIN, "e", "v", "i", NUV_STATE_DIR_NONE, 1},
+         {NUV_NPVAR_PIN, "e", "v", "i", NUV_STATE_DIR_NONE, 0},
+         false},
+    };
+    for (const Case& c : cases) {
+        Nuv_TemplDir dir;
+        Nuv_DbBuilder builder(dir, Nuv::DUP_KEEP);
+        auto make = [&](const Type& t) {
+            return builder.createNPVarTypeDefn(t.kind, t.name,
+                                               t.lower < 0 ? nullptr : array1(t.lower, 4), t.dir,
+                                               t.across, t.through);
+        };
+        unsigned first = make(c.first);
+        unsigned second = make(c.second);
+        Nuv_TemplDb& database = *builder.getDatabase();
+        SCOPED_TRACE(std::string(c.first.name ? c.first.name : "(null)") + " case, shared " +
+                     (c.shared ? "yes" : "no"));
+        EXPECT_EQ(first == second, c.shared);
+        EXPECT_EQ(database.getNPVarsTable().entries(), c.shared ? 1u : 2u);
+        const auto& stored =
+            dynamic_cast<const Nuv_NPVarTypeDefn&>(database.getNPVarSharable(first));
+        EXPECT_EQ(stored.refCount(), c.shared ? 2 : 1);
+        // The stored type keeps its own copies, whatever the second call
+        // handed over and had freed.
+        if (c.first.kind == NUV_NPVAR_PIN) {
+            EXPECT_STREQ(stored.getPintypeName(), c.first.name);
+        }
+        if (c.first.lower >= 0) {
+            ASSERT_NE(stored.getArrayDefn(), nullptr);
+            EXPECT_EQ(stored.getArrayDefn()->getBound(0), c.first.lower);
+            EXPECT_EQ(stored.getArrayDefn()->getBound(1), 4);
+        }
+    }
+}
+
 TEST_F(DbBuilderTest, ArrayConnectionPointKeepsItsBounds) {
     Nuv_ArrayDefn* bounds = array1(1, 4);
     Nuv_NPVarDecl* p = builder_.createNPVar("p", NUV_NPVAR_PIN, "electrical", bounds,

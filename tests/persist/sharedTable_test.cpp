@@ -75,8 +75,31 @@ TEST(SharedTable, DictionaryGrowsWithItsEntries) {
     // Fewer than three entries per bucket on average, whatever the start.
     EXPECT_GT(table.dictionaryBuckets(), initial);
     EXPECT_LT(n / table.dictionaryBuckets(), 3u);
-    TestDefn probe(n - 1);
-    EXPECT_EQ(table.findMatching(&probe), unsigned(n - 1));
+    // Every definition stays reachable across the regrowths.
+    for (int i = 0; i < n; ++i) {
+        TestDefn probe(i);
+        ASSERT_EQ(table.findMatching(&probe), unsigned(i));
+    }
+}
+
+TEST(SharedTable, LookupWithAKnownHashThenStoreUnmatched) {
+    Nuv_SharedTable table;
+    TestDefn* first = new TestDefn(7);
+    ASSERT_EQ(table.insert(first), 0u);
+
+    TestDefn probe(7);
+    Nuv_Sharable* stored = nullptr;
+    EXPECT_EQ(table.findMatching(probe, probe.hash(), &stored), 0u);
+    EXPECT_EQ(stored, first);
+
+    TestDefn* second = new TestDefn(8);
+    stored = nullptr;
+    EXPECT_EQ(table.findMatching(*second, second->hash(), &stored), NONE);
+    EXPECT_EQ(stored, nullptr);
+    EXPECT_EQ(table.insertUnmatched(second, second->hash()), 1u);
+    EXPECT_EQ(table.get(1), second);
+    TestDefn probe8(8);
+    EXPECT_EQ(table.findMatching(&probe8), 1u);
 }
 
 TEST(SharedTable, ReportsRefusedInsertionsAndBadIndices) {
