@@ -1,5 +1,6 @@
 #include "rwCollection.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -19,6 +20,19 @@ void RWCollection::clearAndDestroy() {
              void* d) { static_cast<std::vector<RWCollectable*>*>(d)->push_back(item); },
           &items);
     clear();
+    // An object held twice is deleted once.  Telling whether any is held
+    // twice by sorting a copy of the pointers costs far less than a hash
+    // set of them, and the objects are still deleted in the collection's
+    // order.
+    std::vector<RWCollectable*> sorted(items);
+    sorted.erase(std::remove(sorted.begin(), sorted.end(), nullptr), sorted.end());
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) {
+        sorted.clear();
+        sorted.shrink_to_fit();
+        for (RWCollectable* p : items) delete p;
+        return;
+    }
     std::unordered_set<RWCollectable*> seen;
     for (RWCollectable* p : items) {
         if (p && seen.insert(p).second) delete p;
