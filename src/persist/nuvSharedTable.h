@@ -40,7 +40,7 @@ class Nuv_SharedTable : public Nuv_RWCollectable {
   public:
     // "No definition": the result of findMatching() without a match, and of
     // insert() when it refuses.
-    static const unsigned int NONE = 0xFFFFFFFFu;
+    static constexpr unsigned int NONE = 0xFFFFFFFFu;
 
     // An empty table.
     Nuv_SharedTable();
