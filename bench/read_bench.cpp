@@ -39,7 +39,7 @@
 
 #include "benchTiming.h"
 #include "nuv.h"
-#include "templinfo_gen.h"
+#include "benchCorpus.h"
 
 namespace {
 
@@ -71,69 +71,26 @@ bool countEntry(const Nuv_TemplDb&, const Nuv_TemplEntry&, void* data) {
     return true;
 }
 
-// Writes `text` to a new temporary file; returns its name, empty on failure.
-std::string writeTemp(const std::string& text) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string name =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/read_bench_XXXXXX";
-    const int fd = mkstemp(&name[0]);
-    if (fd < 0) {
-        std::perror("read_bench: mkstemp");
-        return std::string();
-    }
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            std::perror("read_bench: write");
-            close(fd);
-            unlink(name.c_str());
-            return std::string();
-        }
-        written += size_t(n);
-    }
-    close(fd);
-    return name;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string path;
-    double mb = 50;
-    int repeat = 3;
-    bool keep = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--mb" && i + 1 < argc) {
-            mb = std::strtod(argv[++i], nullptr);
-        } else if (arg == "--repeat" && i + 1 < argc) {
-            repeat = std::atoi(argv[++i]);
-        } else if (arg == "--keep") {
-            keep = true;
-        } else if (!arg.empty() && arg[0] != '-' && path.empty()) {
-            path = arg;
-        } else {
-            std::fprintf(stderr, "usage: read_bench [FILE] [--mb X] [--repeat N] [--keep]\n");
-            return 2;
-        }
-    }
-    if (repeat < 1) repeat = 1;
+    benchcorpus::Options options;
+    options.repeat = 3;
+    if (!benchcorpus::parse(argc, argv, "read_bench", options)) return 2;
+    std::string path = options.path;
+    const int repeat = options.repeat;
+    const bool keep = options.keep;
     Nuv::init();
 
     bool generated = false;
     bool peakIsReading = true;
     if (path.empty()) {
-        std::string text;
-        text.reserve(static_cast<size_t>(mb * 1e6) + 65536);
-        TemplinfoGen gen(1);
-        gen.appendFile(text, static_cast<size_t>(mb * 1e6), false);
-        path = writeTemp(text);
+        size_t written = 0;
+        path = benchcorpus::generate("read_bench", options, written);
         if (path.empty()) return 1;
         generated = true;
-        std::printf("generated %s (%.1f MB, %zu templates)\n", path.c_str(), text.size() / 1e6,
-                    gen.templatesWritten());
-        std::string().swap(text);
+        // The generated text is freed by now: the peak from here on is
+        // that of reading.
         peakIsReading = resetPeak();
     }
 

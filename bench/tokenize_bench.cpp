@@ -37,7 +37,7 @@
 
 #include "benchTiming.h"
 #include "nuv.h"
-#include "templinfo_gen.h"
+#include "benchCorpus.h"
 #include "templinfo_walk.h"
 
 namespace {
@@ -63,58 +63,19 @@ size_t bareScan(const char* p, const char* end) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string path;
-    double mb = 50;
-    int repeat = 5;
-    bool keep = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--mb" && i + 1 < argc) {
-            mb = std::strtod(argv[++i], nullptr);
-        } else if (arg == "--repeat" && i + 1 < argc) {
-            repeat = std::atoi(argv[++i]);
-        } else if (arg == "--keep") {
-            keep = true;
-        } else if (!arg.empty() && arg[0] != '-' && path.empty()) {
-            path = arg;
-        } else {
-            std::fprintf(stderr, "usage: tokenize_bench [FILE] [--mb X] [--repeat N] [--keep]\n");
-            return 2;
-        }
-    }
-    if (repeat < 1) repeat = 1;
+    benchcorpus::Options options;
+    options.repeat = 5;
+    if (!benchcorpus::parse(argc, argv, "tokenize_bench", options)) return 2;
+    std::string path = options.path;
+    const int repeat = options.repeat;
+    const bool keep = options.keep;
 
     bool generated = false;
     if (path.empty()) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tokenize_bench_XXXXXX";
-        const int fd = mkstemp(&pattern[0]);
-        if (fd < 0) {
-            std::perror("tokenize_bench: mkstemp");
-            return 1;
-        }
-        path = pattern;
-        generated = true;
-        std::string text;
-        const size_t bytes = static_cast<size_t>(mb * 1e6);
-        text.reserve(bytes + 65536);
-        TemplinfoGen gen(1);
-        gen.appendFile(text, bytes, false);
         size_t written = 0;
-        while (written < text.size()) {
-            const ssize_t n = write(fd, text.data() + written, text.size() - written);
-            if (n <= 0) {
-                std::perror("tokenize_bench: write");
-                close(fd);
-                unlink(path.c_str());
-                return 1;
-            }
-            written += size_t(n);
-        }
-        close(fd);
-        std::printf("generated %s (%.1f MB, %zu templates)\n", path.c_str(), text.size() / 1e6,
-                    gen.templatesWritten());
+        path = benchcorpus::generate("tokenize_bench", options, written);
+        if (path.empty()) return 1;
+        generated = true;
     }
 
     long long lines = 0;
