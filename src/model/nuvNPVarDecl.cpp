@@ -17,11 +17,10 @@ NUV_DEFINE_COLLECTABLE(Nuv_NPVarDecl, NUV_CLASSID_NPVARDECL)
 
 static const char* const kSource = "nuvNPVarDecl";
 
-Nuv_NPVarDecl::Nuv_NPVarDecl()
-    : name_(nullptr), database_(nullptr), typeDefnIndex_(-1), typeDefn_(nullptr) {}
+Nuv_NPVarDecl::Nuv_NPVarDecl() : database_(nullptr), typeDefnIndex_(-1), typeDefn_(nullptr) {}
 
 Nuv_NPVarDecl::Nuv_NPVarDecl(const char* name, Nuv_TemplDb* database, int typeDefnIndex)
-    : name_(Nuv::copyString(name, false, true)),
+    : name_(name != nullptr ? name : ""),
       database_(database),
       typeDefnIndex_(typeDefnIndex),
       typeDefn_(nullptr) {}
@@ -29,8 +28,7 @@ Nuv_NPVarDecl::Nuv_NPVarDecl(const char* name, Nuv_TemplDb* database, int typeDe
 Nuv_NPVarDecl::~Nuv_NPVarDecl() { clear(); }
 
 void Nuv_NPVarDecl::clear() {
-    delete[] name_;
-    name_ = nullptr;
+    name_.assign(nullptr);
     database_ = nullptr;
     typeDefnIndex_ = -1;
     typeDefn_ = nullptr;
@@ -102,7 +100,9 @@ int Nuv_NPVarDecl::compareTo(const RWCollectable* other) const {
             static_cast<int>(static_cast<unsigned short>(other->isA()));
     if (d) return d;
     const Nuv_NPVarDecl* o = static_cast<const Nuv_NPVarDecl*>(other);
-    int c = std::strcmp(name_ ? name_ : "", o->name_ ? o->name_ : "");
+    const char* a = name_.get();
+    const char* b = o->name_.get();
+    int c = std::strcmp(a ? a : "", b ? b : "");
     if (c) return c < 0 ? -1 : 1;
     // The difference, kept within int for indexes read from a corrupt file.
     long long diff = static_cast<long long>(typeDefnIndex_) - o->typeDefnIndex_;
@@ -112,7 +112,7 @@ int Nuv_NPVarDecl::compareTo(const RWCollectable* other) const {
 }
 
 unsigned Nuv_NPVarDecl::hash() const {
-    return static_cast<unsigned>(classIsA()) ^ Nuv_Hash::hash(name_) ^
+    return static_cast<unsigned>(classIsA()) ^ Nuv_Hash::hash(name_.get()) ^
            static_cast<unsigned>(typeDefnIndex_);
 }
 
@@ -122,13 +122,13 @@ bool Nuv_NPVarDecl::isEqual(const RWCollectable* other) const { return compareTo
 
 void Nuv_NPVarDecl::saveGuts(RWvostream& os) const {
     RWCollectable::saveGuts(os);
-    Nuv_StoredField::saveString(os, name_);
+    Nuv_StoredField::saveString(os, name_.get());
     os << typeDefnIndex_;
 }
 
 void Nuv_NPVarDecl::saveGuts(RWFile& f) const {
     RWCollectable::saveGuts(f);
-    Nuv_StoredField::saveString(f, name_);
+    Nuv_StoredField::saveString(f, name_.get());
     f.Write(typeDefnIndex_);
 }
 
@@ -144,7 +144,7 @@ bool getInt(RWFile& f, int& v) { return f.Read(v) && f.good(); }
 // empty.  The name is never none: an empty name may have been stored as
 // none.
 template <class I>
-static void restoreDecl(I& in, char*& name, int& index) {
+static void restoreDecl(I& in, Nuv_InlineText& name, int& index) {
     if (!in.good()) return;
     char* text = Nuv_StoredField::restoreString(in);
     int i = -1;
@@ -152,7 +152,7 @@ static void restoreDecl(I& in, char*& name, int& index) {
         delete[] text;
         return;
     }
-    name = text ? text : Nuv::copyString(nullptr, false, true);
+    name.adopt(text ? text : Nuv::copyString(nullptr, false, true));
     index = i;
 }
 
@@ -192,7 +192,7 @@ std::ostream& Nuv_NPVarDecl::writeType(std::ostream& os, Nuv_OstreamIndent& inde
 
 std::ostream& Nuv_NPVarDecl::write(std::ostream& os, Nuv_OstreamIndent& indent,
                                    const Nuv_OutputFormat& format) const {
-    const char* name = name_ ? name_ : "";
+    const char* name = name_.isNone() ? "" : name_.get();
     switch (format.format()) {
         case Nuv_OutputFormat::TclListFormat: {
             os << name << "\t{";

@@ -19,6 +19,7 @@
 
 #include <ostream>
 
+#include "nuvInlineText.h"
 #include "nuvNPVarTypeDefn.h"
 #include "nuvRWCollectable.h"
 
@@ -44,7 +45,7 @@ class Nuv_NPVarDecl : public Nuv_RWCollectable {
     static void init();
 
     // The name (empty only before a restore).
-    const char* getName() const { return name_; }
+    const char* getName() const { return name_.get(); }
     // The database whose connection-point table holds the kind (borrowed),
     // or null.
     Nuv_TemplDb* getDatabase() const { return database_; }
@@ -124,7 +125,7 @@ class Nuv_NPVarDecl : public Nuv_RWCollectable {
 
     void clear();
 
-    char* name_;             // owned; none only before a restore
+    Nuv_InlineText name_;    // none only before a restore
     Nuv_TemplDb* database_;  // borrowed, or null
     int typeDefnIndex_;      // into database_'s connection-point table, or -1
     // The kind, borrowed from the table once looked up; null before.

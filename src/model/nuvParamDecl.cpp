@@ -18,11 +18,11 @@
 #include "nuvUtil.h"
 #include "nuvValue.h"
 
-Nuv_ParamDecl::Nuv_ParamDecl() : name_(Nuv::copyString(nullptr, false, true)) {}
+Nuv_ParamDecl::Nuv_ParamDecl() : name_("") {}
 
-Nuv_ParamDecl::Nuv_ParamDecl(const char* name) : name_(Nuv::copyString(name, false, true)) {}
+Nuv_ParamDecl::Nuv_ParamDecl(const char* name) : name_(name != nullptr ? name : "") {}
 
-Nuv_ParamDecl::~Nuv_ParamDecl() { delete[] name_; }
+Nuv_ParamDecl::~Nuv_ParamDecl() = default;
 
 void Nuv_ParamDecl::init() {
     Nuv_ArrayParamDecl::init_rw();
@@ -46,24 +46,24 @@ int Nuv_ParamDecl::compareTo(const RWCollectable* other) const {
     int d = static_cast<int>(static_cast<unsigned short>(isA())) -
             static_cast<int>(static_cast<unsigned short>(other->isA()));
     if (d != 0) return d;
-    int c = std::strcmp(name_, static_cast<const Nuv_ParamDecl*>(other)->name_);
+    int c = std::strcmp(getName(), static_cast<const Nuv_ParamDecl*>(other)->getName());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 unsigned Nuv_ParamDecl::hash() const {
-    return static_cast<unsigned short>(isA()) ^ Nuv_Hash::hash(name_);
+    return static_cast<unsigned short>(isA()) ^ Nuv_Hash::hash(getName());
 }
 
 bool Nuv_ParamDecl::isEqual(const RWCollectable* other) const { return compareTo(other) == 0; }
 
 void Nuv_ParamDecl::saveGuts(RWvostream& os) const {
     RWCollectable::saveGuts(os);
-    Nuv_StoredField::saveString(os, name_);
+    Nuv_StoredField::saveString(os, getName());
 }
 
 void Nuv_ParamDecl::saveGuts(RWFile& f) const {
     RWCollectable::saveGuts(f);
-    Nuv_StoredField::saveString(f, name_);
+    Nuv_StoredField::saveString(f, getName());
 }
 
 // The name is never none: a stored missing name becomes the empty text.
@@ -71,14 +71,12 @@ static char* nameOrEmpty(char* name) { return name ? name : Nuv::copyString(null
 
 void Nuv_ParamDecl::restoreGuts(RWvistream& is) {
     RWCollectable::restoreGuts(is);
-    delete[] name_;
-    name_ = nameOrEmpty(Nuv_StoredField::restoreString(is));
+    name_.adopt(nameOrEmpty(Nuv_StoredField::restoreString(is)));
 }
 
 void Nuv_ParamDecl::restoreGuts(RWFile& f) {
     RWCollectable::restoreGuts(f);
-    delete[] name_;
-    name_ = nameOrEmpty(Nuv_StoredField::restoreString(f));
+    name_.adopt(nameOrEmpty(Nuv_StoredField::restoreString(f)));
 }
 
 const Nuv_NumberParamDecl* Nuv_ParamDecl::asNumber() const { return nullptr; }
@@ -118,7 +116,7 @@ std::ostream& Nuv_ParamDecl::write(std::ostream& os, Nuv_OstreamIndent& indent,
                                    const Nuv_Value* value, const Nuv_OutputFormat& format) const {
     if (!checkFormat(format, __LINE__)) return os;
     if (format.format() == Nuv_OutputFormat::TclListFormat) {
-        Nuv::writeStringAsTclListElement(os, name_, true, false);
+        Nuv::writeStringAsTclListElement(os, getName(), true, false);
         os << "\t{";
         writeType(os, indent, format);
         os << " {";
@@ -129,7 +127,7 @@ std::ostream& Nuv_ParamDecl::write(std::ostream& os, Nuv_OstreamIndent& indent,
     } else {
         os << indent;
         writeType(os, indent, format);
-        os << ' ' << name_;
+        os << ' ' << getName();
         writeArrayDefn(os, indent, format);
         if (value) {
             os << '=';

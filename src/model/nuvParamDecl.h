@@ -40,6 +40,7 @@
 
 #include <ostream>
 
+#include "nuvInlineText.h"
 #include "nuvRWCollectable.h"
 
 class Nuv_OstreamIndent;
@@ -86,7 +87,7 @@ class Nuv_ParamDecl : public Nuv_RWCollectable {
     static void init();
 
     // The name; never null (a missing name is the empty text).
-    const char* getName() const { return name_; }
+    const char* getName() const { return name_.get(); }
 
     int compareTo(const RWCollectable* other) const override;
     unsigned hash() const override;
@@ -166,7 +167,7 @@ class Nuv_ParamDecl : public Nuv_RWCollectable {
     static int difference(int a, int b);
 
   private:
-    char* name_;  // owned, never null
+    Nuv_InlineText name_;  // never none
 };
 
 #endif  // NUV_MODEL_PARAMDECL_H

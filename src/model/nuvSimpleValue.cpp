@@ -17,29 +17,29 @@ NUV_DEFINE_COLLECTABLE(Nuv_UnresolvedValue, NUV_CLASSID_UNRESOLVEDVALUE)
 
 // ------------------------------------------------------------ Nuv_SimpleValue
 
-Nuv_SimpleValue::Nuv_SimpleValue() : value_(Nuv::copyString(nullptr, false, true)) {}
+Nuv_SimpleValue::Nuv_SimpleValue() : value_("") {}
 
 Nuv_SimpleValue::Nuv_SimpleValue(const char* value, const char* fieldName)
-    : Nuv_Value(fieldName), value_(Nuv::copyString(value, false, true)) {}
+    : Nuv_Value(fieldName), value_(value != nullptr ? value : "") {}
 
-Nuv_SimpleValue::~Nuv_SimpleValue() { delete[] value_; }
+Nuv_SimpleValue::~Nuv_SimpleValue() = default;
 
 int Nuv_SimpleValue::compareTo(const RWCollectable* other) const {
     if (int c = Nuv_Value::compareTo(other)) return c;
-    int c = std::strcmp(value_, static_cast<const Nuv_SimpleValue*>(other)->value_);
+    int c = std::strcmp(getValue(), static_cast<const Nuv_SimpleValue*>(other)->getValue());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-unsigned Nuv_SimpleValue::hash() const { return Nuv_Value::hash() ^ Nuv_Hash::hash(value_); }
+unsigned Nuv_SimpleValue::hash() const { return Nuv_Value::hash() ^ Nuv_Hash::hash(getValue()); }
 
 void Nuv_SimpleValue::saveGuts(RWvostream& os) const {
     Nuv_Value::saveGuts(os);
-    Nuv_StoredField::saveString(os, value_);
+    Nuv_StoredField::saveString(os, getValue());
 }
 
 void Nuv_SimpleValue::saveGuts(RWFile& f) const {
     Nuv_Value::saveGuts(f);
-    Nuv_StoredField::saveString(f, value_);
+    Nuv_StoredField::saveString(f, getValue());
 }
 
 // The text is never none: a missing or unreadable one becomes "".
@@ -47,25 +47,23 @@ static char* textOrEmpty(char* text) { return text ? text : Nuv::copyString(null
 
 void Nuv_SimpleValue::restoreGuts(RWvistream& is) {
     Nuv_Value::restoreGuts(is);
-    delete[] value_;
-    value_ = textOrEmpty(Nuv_StoredField::restoreString(is));
+    value_.adopt(textOrEmpty(Nuv_StoredField::restoreString(is)));
 }
 
 void Nuv_SimpleValue::restoreGuts(RWFile& f) {
     Nuv_Value::restoreGuts(f);
-    delete[] value_;
-    value_ = textOrEmpty(Nuv_StoredField::restoreString(f));
+    value_.adopt(textOrEmpty(Nuv_StoredField::restoreString(f)));
 }
 
-std::ostream& Nuv_SimpleValue::writePlain(std::ostream& os) const { return os << value_; }
+std::ostream& Nuv_SimpleValue::writePlain(std::ostream& os) const { return os << getValue(); }
 
 std::ostream& Nuv_SimpleValue::writeTclText(std::ostream& os, const Nuv_OutputFormat& format,
                                             bool asListElement, bool quoted) const {
     if (!checkFormat(format, __LINE__)) return os;
     if (format.format() == Nuv_OutputFormat::TclListFormat) {
-        Nuv::writeStringAsTclListElement(os, value_, asListElement, quoted);
+        Nuv::writeStringAsTclListElement(os, getValue(), asListElement, quoted);
     } else {
-        os << value_;
+        os << getValue();
     }
     return os;
 }

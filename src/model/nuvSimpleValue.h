@@ -22,6 +22,7 @@
 #ifndef NUV_MODEL_SIMPLEVALUE_H
 #define NUV_MODEL_SIMPLEVALUE_H
 
+#include "nuvInlineText.h"
 #include "nuvValue.h"
 
 class Nuv_SimpleValue : public Nuv_Value {
@@ -29,7 +30,7 @@ class Nuv_SimpleValue : public Nuv_Value {
     ~Nuv_SimpleValue() override;
 
     // The value text (never null).
-    const char* getValue() const { return value_; }
+    const char* getValue() const { return value_.get(); }
 
     int compareTo(const RWCollectable* other) const override;
     unsigned hash() const override;
@@ -58,7 +59,7 @@ class Nuv_SimpleValue : public Nuv_Value {
                                        const char* word);
 
   private:
-    char* value_;  // owned, never null
+    Nuv_InlineText value_;  // never none
 };
 
 class Nuv_NumberValue : public Nuv_SimpleValue {
