@@ -28,7 +28,7 @@ void Nuv_DbEntry::saveObject(RWvostream& os) {
         os.setstate(RWvios::failbit);
         return;
     }
-    position_ = position;
+    position_ = static_cast<int32_t>(position);
     os << static_cast<const RWCollectable*>(object_);
 }
 
@@ -38,7 +38,7 @@ void Nuv_DbEntry::saveObject(RWFile& f) {
         f.SetError();
         return;
     }
-    fileOffset_ = static_cast<int>(offset);
+    fileOffset_ = static_cast<int32_t>(offset);
     f << static_cast<const RWCollectable*>(object_);
 }
 
@@ -98,9 +98,10 @@ unsigned Nuv_DbEntry::hash() const {
 void Nuv_DbEntry::restoreGuts(RWvistream& is) {
     RWCollectable::restoreGuts(is);
     delete releaseObject();
+    // The stored form is 32 bits wide (rwVStream.h), so the value fits.
     long position = 0;
     is >> position;
-    position_ = position;
+    position_ = static_cast<int32_t>(position);
 }
 
 void Nuv_DbEntry::restoreGuts(RWFile& f) {
