@@ -6,8 +6,6 @@
 
 NUV_DEFINE_COLLECTABLE(Nuv_DbEntry, NUV_CLASSID_DBENTRY)
 
-Nuv_DbEntry::Nuv_DbEntry() : object_(nullptr), position_(0), fileOffset_(0), loaded_(false) {}
-
 Nuv_DbEntry::Nuv_DbEntry(RWCollectable* object)
     : object_(object), position_(0), fileOffset_(0), loaded_(object != nullptr) {}
 

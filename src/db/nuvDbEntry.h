@@ -29,7 +29,7 @@ class Nuv_DbEntry : public Nuv_RWCollectable {
     NUV_DECLARE_COLLECTABLE(Nuv_DbEntry)
   public:
     // An empty entry: no object, positions 0, not loaded.
-    Nuv_DbEntry();
+    Nuv_DbEntry() : object_(nullptr), position_(0), fileOffset_(0), loaded_(false) {}
     // Takes ownership of `object` (null allowed); the entry is loaded
     // exactly when `object` is not null.  Positions 0.
     explicit Nuv_DbEntry(RWCollectable* object);

@@ -10,16 +10,16 @@
 
 NUV_DEFINE_COLLECTABLE(Nuv_NamedDbEntry, NUV_CLASSID_NAMEDDBENTRY)
 
+// The private helpers below are defined inline: they are used in this file
+// only, and calls between them then cost no call through the library's
+// symbol table.
+
 namespace {
 // Longest name kept inline: the inline length is 16 bits wide.
 const size_t MAX_INLINE_NAME = 0xFFFF;
 
 size_t roundUp8(size_t n) { return (n + 7) & ~size_t(7); }
 }  // namespace
-
-Nuv_NamedDbEntry::Nuv_NamedDbEntry() : nameForm_(NAME_INLINE), nameLength_(0) {
-    nameStart_[0] = '\0';
-}
 
 Nuv_NamedDbEntry::Nuv_NamedDbEntry(const RWCString& name, RWCollectable* object)
     : Nuv_DbEntry(object), nameForm_(NAME_INLINE), nameLength_(0) {
@@ -34,11 +34,7 @@ void* Nuv_NamedDbEntry::operator new(size_t, void* where) noexcept { return wher
 void Nuv_NamedDbEntry::operator delete(void* p) { Nuv_DbEntryHeap::release(p); }
 void Nuv_NamedDbEntry::operator delete(void*, void*) noexcept {}
 
-size_t Nuv_NamedDbEntry::inlineOffset() const {
-    return static_cast<size_t>(nameStart_ - reinterpret_cast<const char*>(this));
-}
-
-size_t Nuv_NamedDbEntry::inlineCapacity(size_t n) const {
+inline size_t Nuv_NamedDbEntry::inlineCapacity(size_t n) const {
     // The entry itself always holds its own size; a name that grew the
     // allocation holds it rounded up as the heap rounds it.
     size_t offset = inlineOffset();
@@ -47,32 +43,18 @@ size_t Nuv_NamedDbEntry::inlineCapacity(size_t n) const {
     return size - offset;
 }
 
-Nuv_NamedDbEntry::NameBlock* Nuv_NamedDbEntry::block() const {
-    NameBlock* b;
-    std::memcpy(&b, nameStart_, sizeof b);
-    return b;
-}
-
-const char* Nuv_NamedDbEntry::getNameData() const {
-    return nameForm_ == NAME_INLINE ? nameStart_ : block()->bytes;
-}
-
-size_t Nuv_NamedDbEntry::getNameLength() const {
-    return nameForm_ == NAME_INLINE ? nameLength_ : block()->length;
-}
-
 long long Nuv_NamedDbEntry::getNameWord() const {
     return nameForm_ == NAME_INLINE ? 0 : block()->word;
 }
 
-void Nuv_NamedDbEntry::clearName() {
+inline void Nuv_NamedDbEntry::clearName() {
     if (nameForm_ == NAME_BLOCK) std::free(block());
     nameForm_ = NAME_INLINE;
     nameLength_ = 0;
     nameStart_[0] = '\0';
 }
 
-char* Nuv_NamedDbEntry::prepareName(size_t n, long long word) {
+inline char* Nuv_NamedDbEntry::prepareName(size_t n, long long word) {
     if (word == 0 && n <= MAX_INLINE_NAME) {
         // What the allocation holds for certain: after a name block only the
         // entry itself.

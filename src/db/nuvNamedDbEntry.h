@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "nuvDbEntry.h"
 
@@ -31,7 +32,7 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
     NUV_DECLARE_COLLECTABLE(Nuv_NamedDbEntry)
   public:
     // An empty name, no object.
-    Nuv_NamedDbEntry();
+    Nuv_NamedDbEntry() : nameForm_(NAME_INLINE), nameLength_(0) { nameStart_[0] = '\0'; }
     // Copies `name`; takes ownership of `object` (null allowed).
     Nuv_NamedDbEntry(const RWCString& name, RWCollectable* object);
     // Frees a separately kept name.
@@ -48,8 +49,12 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
     // The whole entry name, NUL-terminated after its getNameLength() bytes;
     // as a C string it is the name proper.  Valid until the name changes or
     // the entry is destroyed.
-    const char* getNameData() const;
-    size_t getNameLength() const;
+    const char* getNameData() const {
+        return nameForm_ == NAME_INLINE ? nameStart_ : block()->bytes;
+    }
+    size_t getNameLength() const {
+        return nameForm_ == NAME_INLINE ? nameLength_ : block()->length;
+    }
     // A copy of the whole entry name.
     RWCString getName() const { return RWCString(getNameData(), getNameLength()); }
 
@@ -90,16 +95,24 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
     };
     enum : uint8_t { NAME_INLINE = 0, NAME_BLOCK = 1 };
 
+    // The helpers below are defined (inline) in nuvNamedDbEntry.cpp, their
+    // only user.
     // Makes room for a name of `n` bytes (and its NUL) with `word`, frees
     // the old name, records the length and returns where the bytes go.
-    char* prepareName(size_t n, long long word);
+    inline char* prepareName(size_t n, long long word);
     // Frees a name block, leaving an empty inline name.
-    void clearName();
+    inline void clearName();
     // Where the inline name begins, counted from the start of the entry.
-    size_t inlineOffset() const;
+    size_t inlineOffset() const {
+        return static_cast<size_t>(nameStart_ - reinterpret_cast<const char*>(this));
+    }
     // Bytes that the allocation holds for an inline name of `n` bytes.
-    size_t inlineCapacity(size_t n) const;
-    NameBlock* block() const;
+    inline size_t inlineCapacity(size_t n) const;
+    NameBlock* block() const {
+        NameBlock* b;
+        std::memcpy(&b, nameStart_, sizeof b);
+        return b;
+    }
     template <class S>
     void restoreName(S& s);
 

@@ -72,8 +72,6 @@ void appendLibs(const Nuv_TemplInfo& templ, const char* templName, std::string& 
 }
 }  // namespace
 
-Nuv_TemplEntry::Nuv_TemplEntry() = default;
-
 Nuv_TemplEntry::Nuv_TemplEntry(const Nuv_TemplDb& /*db: reached through templ*/,
                                Nuv_TemplInfo* templ, long long mtime)
     : Nuv_TemplEntry(buildKey(*templ), templ, mtime) {}

@@ -36,7 +36,7 @@ class Nuv_TemplEntry : public Nuv_NamedDbEntry {
     NUV_DECLARE_COLLECTABLE(Nuv_TemplEntry)
   public:
     // An empty key, no record, time 0; to restore into.
-    Nuv_TemplEntry();
+    Nuv_TemplEntry() = default;
     // Builds the key from `templ` (see above), takes ownership of `templ`
     // as the entry's object and keeps `mtime`.  `templ` must not be null
     // and should already name `db` as its database (the database's

@@ -14,7 +14,6 @@
 
 static int morphologySaving = 1;
 
-RWCollectable::RWCollectable() = default;
 RWCollectable::RWCollectable(const RWCollectable&) = default;
 RWCollectable& RWCollectable::operator=(const RWCollectable&) = default;
 RWCollectable::~RWCollectable() = default;

@@ -43,8 +43,6 @@ RWFile::~RWFile() {
 
 bool RWFile::Exists(const char* name) { return name && ::access(name, F_OK) == 0; }
 
-bool RWFile::Error() const { return failed_ || (fp_ && ferror_unlocked(fp_)); }
-
 void RWFile::ClearError() {
     failed_ = false;
     if (fp_) std::clearerr(fp_);
@@ -266,7 +264,7 @@ unsigned long long RWFile::available() const {
     return static_cast<unsigned long long>(size - here);
 }
 
-bool RWFile::checkCount(unsigned long long count, unsigned minBytes) {
+bool RWFile::checkCountSlow(unsigned long long count, unsigned minBytes) {
     if (count == 0) return true;
     // No division for the usual single bytes: a division costs as much as
     // the rest of a small read.
