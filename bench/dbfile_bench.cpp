@@ -11,8 +11,10 @@
 // 3. For each form, in a fresh process (so that resident memory is that
 //    of the reading database alone): connects to the file, reads one
 //    template and then its arguments, then loads everything; reports the
-//    times (the least of five rounds) and the resident memory (VmRSS)
-//    before connecting, after connecting and after loading everything.
+//    processor times (the least of five rounds; the machine may be shared,
+//    so elapsed time would measure the neighbours) and the resident memory
+//    (VmRSS) before connecting, after connecting and after loading
+//    everything.
 // 4. Saves databases of 25,000, 50,000 and 100,000 templates in the binary
 //    form (the least of three saves each) and reports the time per
 //    template: saving is one pass, so it must stay flat.
@@ -35,6 +37,7 @@
 #include <memory>
 #include <string>
 
+#include "benchTiming.h"
 #include "nuv.h"
 
 namespace {
@@ -151,26 +154,26 @@ int measure(const char* path, int form, int count) {
     long rssBefore = vmRssKb(), rssConnected = 0, rssLoaded = 0;
     double connect = 1e9, first = 1e9, args = 1e9, load = 1e9;
     for (int round = 0; round < kRounds; ++round) {
-        Clock::time_point t0 = Clock::now();
+        double t0 = benchtiming::threadSeconds();
         std::unique_ptr<Nuv_TemplDb> db(new Nuv_TemplDb);
         db->connectDb(path, static_cast<Nuv::FileFormat>(form));
-        Clock::time_point t1 = Clock::now();
+        double t1 = benchtiming::threadSeconds();
         if (round == 0) rssConnected = vmRssKb();
         const Nuv_TemplInfo* templ = db->findTempl(templName(count / 2).c_str());
-        Clock::time_point t2 = Clock::now();
+        double t2 = benchtiming::threadSeconds();
         const Nuv_Value* value = nullptr;
         if (!templ || !templ->findSimpleArg("gain", &value) || !value) {
             std::fprintf(stderr, "template not found\n");
             return 1;
         }
-        Clock::time_point t3 = Clock::now();
+        double t3 = benchtiming::threadSeconds();
         db->loadAllData();
-        Clock::time_point t4 = Clock::now();
+        double t4 = benchtiming::threadSeconds();
         if (round == 0) rssLoaded = vmRssKb();
-        connect = std::min(connect, seconds(t0, t1));
-        first = std::min(first, seconds(t1, t2));
-        args = std::min(args, seconds(t2, t3));
-        load = std::min(load, seconds(t3, t4));
+        connect = std::min(connect, t1 - t0);
+        first = std::min(first, t2 - t1);
+        args = std::min(args, t3 - t2);
+        load = std::min(load, t4 - t3);
     }
     std::printf("%-9s %10.4f %10.6f %10.4f %9.3f %8.1f%% %9ld %9ld %9ld %8.1f%% %8.1f%%\n",
                 kFormNames[form], connect, first, args, load, 100.0 * connect / load, rssBefore,
@@ -229,9 +232,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("\n%-9s %10s %10s %10s %9s %9s %9s %9s %9s %9s %9s\n", "form", "connect",
-                "1st templ", "its args", "load all", "conn/load", "rss0 kB", "rss conn", "rss all",
-                "conn/all", "net");
+    std::printf("\nprocessor time in seconds, memory in kB\n");
+    std::printf("%-9s %10s %10s %10s %9s %9s %9s %9s %9s %9s %9s\n", "form", "connect", "1st templ",
+                "its args", "load all", "conn/load", "rss0 kB", "rss conn", "rss all", "conn/all",
+                "net");
     for (Nuv::FileFormat form : kForms) {
         measureInChild(argv[0], base + "." + kFormNames[form], form, count);
     }

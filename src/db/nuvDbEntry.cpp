@@ -6,8 +6,6 @@
 
 NUV_DEFINE_COLLECTABLE(Nuv_DbEntry, NUV_CLASSID_DBENTRY)
 
-Nuv_DbEntry::Nuv_DbEntry() : object_(nullptr), position_(0), fileOffset_(0), loaded_(false) {}
-
 Nuv_DbEntry::Nuv_DbEntry(RWCollectable* object)
     : object_(object), position_(0), fileOffset_(0), loaded_(object != nullptr) {}
 
@@ -28,7 +26,7 @@ void Nuv_DbEntry::saveObject(RWvostream& os) {
         os.setstate(RWvios::failbit);
         return;
     }
-    position_ = position;
+    position_ = static_cast<int32_t>(position);
     os << static_cast<const RWCollectable*>(object_);
 }
 
@@ -38,7 +36,7 @@ void Nuv_DbEntry::saveObject(RWFile& f) {
         f.SetError();
         return;
     }
-    fileOffset_ = static_cast<int>(offset);
+    fileOffset_ = static_cast<int32_t>(offset);
     f << static_cast<const RWCollectable*>(object_);
 }
 
@@ -98,9 +96,10 @@ unsigned Nuv_DbEntry::hash() const {
 void Nuv_DbEntry::restoreGuts(RWvistream& is) {
     RWCollectable::restoreGuts(is);
     delete releaseObject();
+    // The stored form is 32 bits wide (rwVStream.h), so the value fits.
     long position = 0;
     is >> position;
-    position_ = position;
+    position_ = static_cast<int32_t>(position);
 }
 
 void Nuv_DbEntry::restoreGuts(RWFile& f) {

@@ -19,6 +19,8 @@
 #ifndef NUV_DB_DBENTRY_H
 #define NUV_DB_DBENTRY_H
 
+#include <cstdint>
+
 #include "nuvClassId.h"
 #include "nuvRWCollectable.h"
 #include "nuvRw.h"
@@ -27,7 +29,7 @@ class Nuv_DbEntry : public Nuv_RWCollectable {
     NUV_DECLARE_COLLECTABLE(Nuv_DbEntry)
   public:
     // An empty entry: no object, positions 0, not loaded.
-    Nuv_DbEntry();
+    Nuv_DbEntry() : object_(nullptr), position_(0), fileOffset_(0), loaded_(false) {}
     // Takes ownership of `object` (null allowed); the entry is loaded
     // exactly when `object` is not null.  Positions 0.
     explicit Nuv_DbEntry(RWCollectable* object);
@@ -80,9 +82,12 @@ class Nuv_DbEntry : public Nuv_RWCollectable {
     void saveGuts(RWFile& f) const override;
 
   private:
+    // Both positions fit the 32 bits of the stored form (saveObject refuses
+    // larger ones), so they are kept in 32 bits: an index holds one entry
+    // per template.
     RWCollectable* object_;  // owned; null while not loaded
-    long position_;          // position in a virtual stream
-    int fileOffset_;         // offset in an RWFile
+    int32_t position_;       // position in a virtual stream
+    int32_t fileOffset_;     // offset in an RWFile
     bool loaded_;            // object_ holds the object
 };
 

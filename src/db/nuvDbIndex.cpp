@@ -1,9 +1,11 @@
 #include "nuvDbIndex.h"
 
+#include <memory>
 #include <string>
 
 #include "nuvAssert.h"
 #include "nuvNamedDbEntry.h"
+#include "nuvRWSortedVector.h"
 #include "nuvRwStreamOps.h"
 
 namespace {
@@ -203,6 +205,107 @@ void Nuv_DbIndex::checkRestored(RWCollection* c) const {
     throw RWxmsg("Corrupt database index: " + problem);
 }
 
+namespace {
+// Where the next item begins, and going back there.
+long long here(RWvistream& is) { return is.tell(); }
+long long here(RWFile& f) { return f.CurOffset(); }
+bool goBack(RWvistream& is, long long at) { return is.seek(at); }
+bool goBack(RWFile& f, long long at) { return f.SeekTo(static_cast<long>(at)); }
+bool readTag(RWvistream& is, unsigned char& tag, RWClassID& id) {
+    is >> tag;
+    if (is.good() && tag == 1) is >> id;
+    return is.good();
+}
+bool readTag(RWFile& f, unsigned char& tag, RWClassID& id) {
+    return f.Read(tag) && (tag != 1 || f.Read(id));
+}
+bool readCount(RWvistream& is, unsigned int& n) {
+    is >> n;
+    return is.good() && is.checkCount(n);
+}
+bool readCount(RWFile& f, unsigned int& n) { return f.Read(n) && f.checkCount(n); }
+
+// The tags of the polymorphic stored form (rwCollectable.h).
+const unsigned char TAG_NULL = 0;
+const unsigned char TAG_OBJECT = 1;
+
+// Reads the stored entry collection of an index whose entries are all of
+// class `entryClass` into `c`, item for item as the polymorphic restore of
+// a Nuv_RWSortedVector reads it (the count twice, then each entry with its
+// tag and class identity), but with each entry of that class created and
+// restored directly.  The result is the same in every case: an element of
+// another class is restored polymorphically (and refused afterwards by
+// checkRestored), a null element is dropped, a failed read leaves nothing
+// and the input failed, an unknown class throws.  Returns false, with the
+// input where it was, when the collection is not a sorted vector; the
+// caller then restores it polymorphically.
+template <class S>
+bool readSortedEntries(S& s, RWClassID entryClass, RWCollection*& c, bool& mixed) {
+    c = nullptr;
+    mixed = false;
+    const long long start = here(s);
+    unsigned char tag = 0;
+    RWClassID id = 0;
+    if (!readTag(s, tag, id)) return true;
+    if (tag == TAG_NULL) return true;
+    if (tag != TAG_OBJECT) {
+        fail(s);
+        return true;
+    }
+    if (id != NUV_CLASSID_RWSORTEDVECTOR) {
+        if (!goBack(s, start)) fail(s);
+        return !good(s);
+    }
+    std::unique_ptr<Nuv_RWSortedVector> vector(new Nuv_RWSortedVector(0));
+    unsigned int capacity = 0, n = 0;
+    if (!readCount(s, capacity)) return true;
+    vector->resize(capacity);
+    if (!readCount(s, n)) return true;
+    struct Owned {
+        Nuv_RWSortedVector* vector;
+        ~Owned() {
+            if (vector) rwDestroyRestored(vector);
+        }
+    } owned{vector.release()};
+    for (unsigned int i = 0; i < n; ++i) {
+        RWCollectable* item = nullptr;
+        const long long at = here(s);
+        if (!readTag(s, tag, id)) return true;
+        if (tag == TAG_NULL) continue;
+        if (tag == TAG_OBJECT && id == entryClass) {
+            item = rwCreateFromFactory(id);
+            if (!item) throw RWxmsg("Unknown class identity " + std::to_string(id) + " in input");
+            try {
+                item->restoreGuts(s);
+            } catch (...) {
+                rwDestroyRestored(item);
+                throw;
+            }
+            if (!good(s)) {
+                rwDestroyRestored(item);
+                return true;
+            }
+        } else {
+            // Anything else as the polymorphic restore reads it.
+            if (!goBack(s, at)) {
+                fail(s);
+                return true;
+            }
+            s >> item;
+            if (!good(s)) {
+                delete item;
+                return true;
+            }
+            mixed = true;
+        }
+        if (!owned.vector->insert(item)) rwDestroyRestored(item);
+    }
+    c = owned.vector;
+    owned.vector = nullptr;
+    return true;
+}
+}  // namespace
+
 template <class S>
 void Nuv_DbIndex::restoreFrom(S& s) {
     allLoaded_ = false;
@@ -214,12 +317,17 @@ void Nuv_DbIndex::restoreFrom(S& s) {
         return;
     }
     RWCollection* c = nullptr;
-    s >> c;
+    bool mixed = true;
+    // The template index (one entry per template) is read directly;
+    // everything else polymorphically.
+    bool direct = storedClass_ == NUV_CLASSID_RWSORTEDVECTOR && entryClass_ != 0 &&
+                  readSortedEntries(s, entryClass_, c, mixed);
+    if (!direct) s >> c;
     if (!good(s)) {
         destroyCollection(c);
         return;
     }
-    if (c) checkRestored(c);
+    if (c && mixed) checkRestored(c);
     setCollection(c);
 }
 

@@ -117,7 +117,10 @@ class Nuv_DbIndex {
     // Makes restoreGuts accept only entries whose class identity is exactly
     // `id` (and no empty slots); 0, the default, accepts any entry of the
     // index's kind.  The owner of an index that casts its entries to one
-    // class sets it.
+    // class sets it.  A sorted index with an entry class reads its stored
+    // entries of that class directly instead of each through the
+    // polymorphic restore: same input, same result, less work per entry
+    // when a large index is connected.
     void setEntryClass(RWClassID id) { entryClass_ = id; }
 
     // Reads the positioned form, replacing the collection; the index is then

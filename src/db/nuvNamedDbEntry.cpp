@@ -1,25 +1,99 @@
 #include "nuvNamedDbEntry.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "nuvAssert.h"
+#include "nuvDbEntryHeap.h"
 #include "nuvHash.h"
 
 NUV_DEFINE_COLLECTABLE(Nuv_NamedDbEntry, NUV_CLASSID_NAMEDDBENTRY)
 
-Nuv_NamedDbEntry::Nuv_NamedDbEntry() = default;
+// The private helpers below are defined inline: they are used in this file
+// only, and calls between them then cost no call through the library's
+// symbol table.
+
+namespace {
+// Longest name kept inline: the inline length is 16 bits wide.
+const size_t MAX_INLINE_NAME = 0xFFFF;
+
+size_t roundUp8(size_t n) { return (n + 7) & ~size_t(7); }
+}  // namespace
 
 Nuv_NamedDbEntry::Nuv_NamedDbEntry(const RWCString& name, RWCollectable* object)
-    : Nuv_DbEntry(object), name_(name) {}
+    : Nuv_DbEntry(object), nameForm_(NAME_INLINE), nameLength_(0) {
+    nameStart_[0] = '\0';
+    setName(name.data(), name.length());
+}
 
-Nuv_NamedDbEntry::~Nuv_NamedDbEntry() = default;
+Nuv_NamedDbEntry::~Nuv_NamedDbEntry() { clearName(); }
+
+void* Nuv_NamedDbEntry::operator new(size_t size) { return Nuv_DbEntryHeap::allocate(size); }
+void* Nuv_NamedDbEntry::operator new(size_t, void* where) noexcept { return where; }
+void Nuv_NamedDbEntry::operator delete(void* p) { Nuv_DbEntryHeap::release(p); }
+void Nuv_NamedDbEntry::operator delete(void*, void*) noexcept {}
+
+inline size_t Nuv_NamedDbEntry::inlineCapacity(size_t n) const {
+    // The entry itself always holds its own size; a name that grew the
+    // allocation holds it rounded up as the heap rounds it.
+    size_t offset = inlineOffset();
+    size_t size = roundUp8(offset + n + 1);
+    if (size < sizeof(Nuv_NamedDbEntry)) size = sizeof(Nuv_NamedDbEntry);
+    return size - offset;
+}
+
+long long Nuv_NamedDbEntry::getNameWord() const {
+    return nameForm_ == NAME_INLINE ? 0 : block()->word;
+}
+
+inline void Nuv_NamedDbEntry::clearName() {
+    if (nameForm_ == NAME_BLOCK) std::free(block());
+    nameForm_ = NAME_INLINE;
+    nameLength_ = 0;
+    nameStart_[0] = '\0';
+}
+
+inline char* Nuv_NamedDbEntry::prepareName(size_t n, long long word) {
+    if (word == 0 && n <= MAX_INLINE_NAME) {
+        // What the allocation holds for certain: after a name block only the
+        // entry itself.
+        size_t capacity = inlineCapacity(nameForm_ == NAME_INLINE ? nameLength_ : 0);
+        bool fits = n + 1 <= capacity;
+        if (!fits) {
+            size_t offset = inlineOffset();
+            fits = Nuv_DbEntryHeap::resize(this, offset + capacity, offset + n + 1);
+        }
+        if (fits) {
+            clearName();
+            nameLength_ = static_cast<uint16_t>(n);
+            nameStart_[n] = '\0';
+            return nameStart_;
+        }
+    }
+    size_t bytes = offsetof(NameBlock, bytes) + n + 1;
+    NameBlock* b = static_cast<NameBlock*>(std::malloc(bytes));
+    if (!b) throw std::bad_alloc();
+    b->word = word;
+    b->length = n;
+    b->bytes[n] = '\0';
+    clearName();
+    std::memcpy(nameStart_, &b, sizeof b);
+    nameForm_ = NAME_BLOCK;
+    return b->bytes;
+}
+
+void Nuv_NamedDbEntry::setName(const char* p, size_t n, long long word) {
+    char* to = prepareName(n, word);
+    if (n) std::memcpy(to, p, n);
+}
 
 int Nuv_NamedDbEntry::compareTo(const RWCollectable* other) const {
     const char* text = nullptr;
     if (other) {
         RWClassID id = other->isA();
         if (id == NUV_CLASSID_NAMEDDBENTRY || id == NUV_CLASSID_TEMPLENTRY) {
-            text = static_cast<const Nuv_NamedDbEntry*>(other)->name_.data();
+            text = static_cast<const Nuv_NamedDbEntry*>(other)->getNameData();
         } else if (id == RW_CLASSID_COLLECTABLESTRING) {
             text = static_cast<const RWCollectableString*>(other)->data();
         }
@@ -29,30 +103,57 @@ int Nuv_NamedDbEntry::compareTo(const RWCollectable* other) const {
         return -1;
     }
     // strcmp orders bytes as unsigned char and stops at the first NUL.
-    int c = std::strcmp(name_.data(), text);
+    int c = std::strcmp(getNameData(), text);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-unsigned Nuv_NamedDbEntry::hash() const { return Nuv_Hash::hash(name_.data()); }
+unsigned Nuv_NamedDbEntry::hash() const { return Nuv_Hash::hash(getNameData()); }
 
 bool Nuv_NamedDbEntry::isEqual(const RWCollectable* other) const { return compareTo(other) == 0; }
 
+namespace {
+bool readCount(RWvistream& is, unsigned int& n) {
+    is >> n;
+    return is.good() && is.checkCount(n);
+}
+bool readCount(RWFile& f, unsigned int& n) { return f.Read(n) && f.checkCount(n); }
+bool readBytes(RWvistream& is, char* p, size_t n) {
+    // Also for n == 0: the portable form ends every item.
+    is.get(p, n);
+    return is.good();
+}
+bool readBytes(RWFile& f, char* p, size_t n) { return f.Read(p, n); }
+}  // namespace
+
+// The stored form is RWCString's (rwCString.h): the length as an unsigned
+// int, then the bytes.  The bytes are read straight into the name's place.
+template <class S>
+void Nuv_NamedDbEntry::restoreName(S& s) {
+    clearName();
+    unsigned int n = 0;
+    if (!readCount(s, n)) return;
+    char* to = prepareName(n, 0);
+    if (!readBytes(s, to, n)) clearName();
+}
+
 void Nuv_NamedDbEntry::restoreGuts(RWvistream& is) {
     Nuv_DbEntry::restoreGuts(is);
-    name_.restoreFrom(is);
+    restoreName(is);
 }
 
 void Nuv_NamedDbEntry::restoreGuts(RWFile& f) {
     Nuv_DbEntry::restoreGuts(f);
-    name_.restoreFrom(f);
+    restoreName(f);
 }
 
 void Nuv_NamedDbEntry::saveGuts(RWvostream& os) const {
     Nuv_DbEntry::saveGuts(os);
-    name_.saveOn(os);
+    os << static_cast<unsigned int>(getNameLength());
+    os.put(getNameData(), getNameLength());
 }
 
 void Nuv_NamedDbEntry::saveGuts(RWFile& f) const {
     Nuv_DbEntry::saveGuts(f);
-    name_.saveOn(f);
+    f.Write(static_cast<unsigned int>(getNameLength()));
+    f.Write(getNameData(), getNameLength());
 }

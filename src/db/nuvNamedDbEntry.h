@@ -8,8 +8,23 @@
 //
 // Stored form: the entry's (nuvDbEntry.h), then the entry name as an
 // RWCString (all its bytes, NULs included).
+//
+// Memory.  A connected database holds one entry per template whether or not
+// it reads any record, so the entry is kept small.  Named entries made with
+// new come from Nuv_DbEntryHeap, and the name is kept right behind the fixed
+// fields, in the same allocation, which grows in place as the name is set
+// (by a constructor or a restore) while the entry is the heap's most recent
+// allocation.  Where that is not possible (an entry on the stack or in
+// another object, a name set later, a very long name) the name goes to a
+// block of its own.  Either way the name is followed by a NUL.  Subclasses
+// must not add data members, since the name continues where they would
+// begin.
 #ifndef NUV_DB_NAMEDDBENTRY_H
 #define NUV_DB_NAMEDDBENTRY_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "nuvDbEntry.h"
 
@@ -17,13 +32,31 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
     NUV_DECLARE_COLLECTABLE(Nuv_NamedDbEntry)
   public:
     // An empty name, no object.
-    Nuv_NamedDbEntry();
+    Nuv_NamedDbEntry() : nameForm_(NAME_INLINE), nameLength_(0) { nameStart_[0] = '\0'; }
     // Copies `name`; takes ownership of `object` (null allowed).
     Nuv_NamedDbEntry(const RWCString& name, RWCollectable* object);
+    // Frees a separately kept name.
     ~Nuv_NamedDbEntry() override;
 
-    // The whole entry name; getName().data() is the name proper.
-    const RWCString& getName() const { return name_; }
+    // Named entries (and template entries) made with new come from
+    // Nuv_DbEntryHeap; placement new constructs in memory the caller
+    // provides.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, void* where) noexcept;
+    static void operator delete(void* p);
+    static void operator delete(void* p, void* where) noexcept;
+
+    // The whole entry name, NUL-terminated after its getNameLength() bytes;
+    // as a C string it is the name proper.  Valid until the name changes or
+    // the entry is destroyed.
+    const char* getNameData() const {
+        return nameForm_ == NAME_INLINE ? nameStart_ : block()->bytes;
+    }
+    size_t getNameLength() const {
+        return nameForm_ == NAME_INLINE ? nameLength_ : block()->length;
+    }
+    // A copy of the whole entry name.
+    RWCString getName() const { return RWCString(getNameData(), getNameLength()); }
 
     // Compares the name proper with the other object's text as
     // NUL-terminated strings, bytes taken as unsigned: -1, 0 or 1.  The
@@ -37,13 +70,57 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
     // compareTo(other) == 0.
     bool isEqual(const RWCollectable* other) const override;
 
+    // The name is read from the input; on bad input the stream or file
+    // fails and the name is left empty.
     void restoreGuts(RWvistream& is) override;
     void restoreGuts(RWFile& f) override;
     void saveGuts(RWvostream& os) const override;
     void saveGuts(RWFile& f) const override;
 
+  protected:
+    // Replaces the name by the `n` bytes at `p` (which must not point into
+    // the current name).  A nonzero `word` is kept with the name and
+    // returned by getNameWord() until the name changes; the template entry
+    // keeps its modification time there.
+    void setName(const char* p, size_t n, long long word = 0);
+    // The word given with the current name, or 0.
+    long long getNameWord() const;
+
   private:
-    RWCString name_;
+    // A name kept in a block of its own.
+    struct NameBlock {
+        long long word;
+        size_t length;
+        char bytes[1];  // the name and its NUL; the block is made long enough
+    };
+    enum : uint8_t { NAME_INLINE = 0, NAME_BLOCK = 1 };
+
+    // The helpers below are defined (inline) in nuvNamedDbEntry.cpp, their
+    // only user.
+    // Makes room for a name of `n` bytes (and its NUL) with `word`, frees
+    // the old name, records the length and returns where the bytes go.
+    inline char* prepareName(size_t n, long long word);
+    // Frees a name block, leaving an empty inline name.
+    inline void clearName();
+    // Where the inline name begins, counted from the start of the entry.
+    size_t inlineOffset() const {
+        return static_cast<size_t>(nameStart_ - reinterpret_cast<const char*>(this));
+    }
+    // Bytes that the allocation holds for an inline name of `n` bytes.
+    inline size_t inlineCapacity(size_t n) const;
+    NameBlock* block() const {
+        NameBlock* b;
+        std::memcpy(&b, nameStart_, sizeof b);
+        return b;
+    }
+    template <class S>
+    void restoreName(S& s);
+
+    uint8_t nameForm_;     // NAME_INLINE or NAME_BLOCK
+    uint16_t nameLength_;  // the inline name's length
+    char nameStart_[12];   // inline: the name's first bytes (it continues
+                           // past the entry when the allocation grew);
+                           // block: the NameBlock pointer (owned)
 };
 
 #endif  // NUV_DB_NAMEDDBENTRY_H

@@ -72,18 +72,19 @@ void appendLibs(const Nuv_TemplInfo& templ, const char* templName, std::string& 
 }
 }  // namespace
 
-Nuv_TemplEntry::Nuv_TemplEntry() : partTypeOffset_(0), libsOffset_(0), mtime_(0) {}
-
 Nuv_TemplEntry::Nuv_TemplEntry(const Nuv_TemplDb& /*db: reached through templ*/,
                                Nuv_TemplInfo* templ, long long mtime)
     : Nuv_TemplEntry(buildKey(*templ), templ, mtime) {}
 
 Nuv_TemplEntry::Nuv_TemplEntry(const RWCString& key, Nuv_TemplInfo* templ, long long mtime)
-    : Nuv_NamedDbEntry(key, templ), partTypeOffset_(0), libsOffset_(0), mtime_(mtime) {
-    computeOffsets();
+    : Nuv_NamedDbEntry(RWCString(), templ) {
+    setName(key.data(), key.length(), mtime);
 }
 
 Nuv_TemplEntry::~Nuv_TemplEntry() = default;
+
+static_assert(sizeof(Nuv_TemplEntry) == sizeof(Nuv_NamedDbEntry),
+              "the key continues where members of the template entry would begin");
 
 RWCString Nuv_TemplEntry::buildKey(const Nuv_TemplInfo& templ) {
     const char* name = templ.getName() ? templ.getName() : "";
@@ -95,24 +96,25 @@ RWCString Nuv_TemplEntry::buildKey(const Nuv_TemplInfo& templ) {
     return RWCString(key);
 }
 
-void Nuv_TemplEntry::computeOffsets() {
-    const std::string& key = getName().std();
-    size_t end = key.find('\0');
-    size_t partType = end == std::string::npos ? key.size() : end + 1;
-    end = key.find('\0', partType);
-    size_t libs = end == std::string::npos ? key.size() : end + 1;
-    partTypeOffset_ = static_cast<uint32_t>(partType);
-    libsOffset_ = static_cast<uint32_t>(libs);
+namespace {
+// The offset just past the NUL that ends the text at `from`, or `length`
+// when the key has no NUL there.
+uint32_t pastText(const char* key, size_t length, size_t from) {
+    if (from >= length) return static_cast<uint32_t>(length);
+    const void* nul = std::memchr(key + from, '\0', length - from);
+    if (!nul) return static_cast<uint32_t>(length);
+    return static_cast<uint32_t>(static_cast<const char*>(nul) - key + 1);
+}
+}  // namespace
+
+uint32_t Nuv_TemplEntry::getPartTypeOffset() const {
+    return pastText(getNameData(), getNameLength(), 0);
 }
 
-void Nuv_TemplEntry::restoreGuts(RWvistream& is) {
-    Nuv_NamedDbEntry::restoreGuts(is);
-    computeOffsets();
-    mtime_ = 0;
+uint32_t Nuv_TemplEntry::getLibsOffset() const {
+    return pastText(getNameData(), getNameLength(), getPartTypeOffset());
 }
 
-void Nuv_TemplEntry::restoreGuts(RWFile& f) {
-    Nuv_NamedDbEntry::restoreGuts(f);
-    computeOffsets();
-    mtime_ = 0;
-}
+void Nuv_TemplEntry::restoreGuts(RWvistream& is) { Nuv_NamedDbEntry::restoreGuts(is); }
+
+void Nuv_TemplEntry::restoreGuts(RWFile& f) { Nuv_NamedDbEntry::restoreGuts(f); }

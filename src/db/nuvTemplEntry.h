@@ -20,9 +20,8 @@
 // standard error and contribute nothing; they never stop the insertion.
 //
 // Stored form: the named entry's (position and key).  The offsets of part
-// type and libraries are recomputed from the key on construction and on
-// restore.  The modification time lives in memory only: a restored entry
-// has 0.
+// type and libraries are derived from the key.  The modification time lives
+// in memory only: a restored entry has 0.
 #ifndef NUV_DB_TEMPLENTRY_H
 #define NUV_DB_TEMPLENTRY_H
 
@@ -37,7 +36,7 @@ class Nuv_TemplEntry : public Nuv_NamedDbEntry {
     NUV_DECLARE_COLLECTABLE(Nuv_TemplEntry)
   public:
     // An empty key, no record, time 0; to restore into.
-    Nuv_TemplEntry();
+    Nuv_TemplEntry() = default;
     // Builds the key from `templ` (see above), takes ownership of `templ`
     // as the entry's object and keeps `mtime`.  `templ` must not be null
     // and should already name `db` as its database (the database's
@@ -47,22 +46,23 @@ class Nuv_TemplEntry : public Nuv_NamedDbEntry {
     ~Nuv_TemplEntry() override;
 
     // The template name (the key up to its first NUL).
-    const char* getTemplName() const { return getName().data(); }
+    const char* getTemplName() const { return getNameData(); }
     // The part type text; empty when the template has none.
-    const char* getPartType() const { return getName().data() + partTypeOffset_; }
+    const char* getPartType() const { return getNameData() + getPartTypeOffset(); }
     // The libraries: a run of NUL-terminated names ended by an empty text
     // (so an entry without libraries gives the empty text at once).
-    const char* getLibs() const { return getName().data() + libsOffset_; }
-    // Offsets of the part type and of the first library within the key.
-    uint32_t getPartTypeOffset() const { return partTypeOffset_; }
-    uint32_t getLibsOffset() const { return libsOffset_; }
+    const char* getLibs() const { return getNameData() + getLibsOffset(); }
+    // Offsets of the part type and of the first library within the key.  A
+    // key without its NULs (a corrupt file) gives offsets at the end of the
+    // key, that is empty texts.
+    uint32_t getPartTypeOffset() const;
+    uint32_t getLibsOffset() const;
 
     // The modification time given when the template was added or replaced;
     // 0 for a restored entry.
-    long long getMtime() const { return mtime_; }
+    long long getMtime() const { return getNameWord(); }
 
-    // The named entry's stored form; the offsets are recomputed and the
-    // time is 0 afterwards.
+    // The named entry's stored form; the time is 0 afterwards.
     void restoreGuts(RWvistream& is) override;
     void restoreGuts(RWFile& f) override;
 
@@ -77,13 +77,11 @@ class Nuv_TemplEntry : public Nuv_NamedDbEntry {
 
     // The key of `templ`, writing the warnings described above.
     static RWCString buildKey(const Nuv_TemplInfo& templ);
-    // Sets both offsets from the key.  A key without its NULs (a corrupt
-    // file) gives offsets at the end of the key, that is empty texts.
-    void computeOffsets();
 
-    uint32_t partTypeOffset_;  // of the part type within the key
-    uint32_t libsOffset_;      // of the first library within the key
-    long long mtime_;          // not stored
+    // No data members of its own (nuvNamedDbEntry.h): the offsets are found
+    // in the key when asked for (the key is short and they are asked for by
+    // searches only), and the time is kept with the key, which keeps the
+    // entries of a restored index, whose time is 0, at their smallest.
 };
 
 #endif  // NUV_DB_TEMPLENTRY_H

@@ -2,7 +2,6 @@
 
 #include "nuvAssert.h"
 
-Nuv_RWCollectable::Nuv_RWCollectable() = default;
 Nuv_RWCollectable::Nuv_RWCollectable(const Nuv_RWCollectable&) = default;
 Nuv_RWCollectable::~Nuv_RWCollectable() = default;
 

@@ -12,7 +12,7 @@
 
 class Nuv_RWCollectable : public RWCollectable {
 public:
-    Nuv_RWCollectable();
+    Nuv_RWCollectable() = default;
     Nuv_RWCollectable(const Nuv_RWCollectable&);
     ~Nuv_RWCollectable() override;
 

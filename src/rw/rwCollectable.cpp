@@ -14,7 +14,6 @@
 
 static int morphologySaving = 1;
 
-RWCollectable::RWCollectable() = default;
 RWCollectable::RWCollectable(const RWCollectable&) = default;
 RWCollectable& RWCollectable::operator=(const RWCollectable&) = default;
 RWCollectable::~RWCollectable() = default;
@@ -93,6 +92,21 @@ Factory& factory() {
     static Factory* f = new Factory;
     return *f;
 }
+
+// Creation functions recently looked up, by identity, so that restoring
+// many objects of a few classes (the entries of an index) does not search
+// the map each time.  Slot id % CACHE_SIZE; emptied by every change of the
+// registrations.
+const unsigned CACHE_SIZE = 64;
+struct CacheSlot {
+    RWClassID id;
+    RWuserCreator creator;  // null: slot empty
+};
+CacheSlot creatorCache[CACHE_SIZE];
+
+void forgetCreators() {
+    for (CacheSlot& slot : creatorCache) slot = CacheSlot{0, nullptr};
+}
 }  // namespace
 
 bool rwAddToFactory(RWuserCreator creator, RWClassID id, const char* stringId) {
@@ -103,6 +117,7 @@ bool rwAddToFactory(RWuserCreator creator, RWClassID id, const char* stringId) {
         return it->second.creator == creator && it->second.stringId == name;
     }
     if (!name.empty() && f.byName.count(name)) return false;
+    forgetCreators();
     f.byId[id] = Registration{creator, name};
     if (!name.empty()) f.byName[name] = id;
     return true;
@@ -112,6 +127,7 @@ void rwRemoveFromFactory(RWClassID id) {
     Factory& f = factory();
     auto it = f.byId.find(id);
     if (it == f.byId.end()) return;
+    forgetCreators();
     if (!it->second.stringId.empty()) f.byName.erase(it->second.stringId);
     f.byId.erase(it);
 }
@@ -121,14 +137,18 @@ void rwRemoveFromFactory(const char* stringId) {
     Factory& f = factory();
     auto it = f.byName.find(stringId);
     if (it == f.byName.end()) return;
+    forgetCreators();
     f.byId.erase(it->second);
     f.byName.erase(it);
 }
 
 RWCollectable* rwCreateFromFactory(RWClassID id) {
+    CacheSlot& slot = creatorCache[id % CACHE_SIZE];
+    if (slot.creator && slot.id == id) return slot.creator();
     Factory& f = factory();
     auto it = f.byId.find(id);
     if (it == f.byId.end() || !it->second.creator) return nullptr;
+    slot = CacheSlot{id, it->second.creator};
     return it->second.creator();
 }
 

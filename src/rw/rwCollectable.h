@@ -26,7 +26,7 @@ class RWCollection;
 
 class RWCollectable {
   public:
-    RWCollectable();
+    RWCollectable() = default;
     RWCollectable(const RWCollectable&);
     RWCollectable& operator=(const RWCollectable&);
 

@@ -10,6 +10,11 @@
 #include <cstdint>
 #include <cstring>
 
+namespace {
+// The stdio buffer of a file opened for reading only.
+const size_t READ_BUFFER_SIZE = 64 * 1024;
+}  // namespace
+
 RWFile::RWFile(const char* name, const char* mode) {
     if (name) {
         size_t n = std::strlen(name);
@@ -17,6 +22,12 @@ RWFile::RWFile(const char* name, const char* mode) {
         std::memcpy(name_, name, n + 1);
         if (!mode) mode = "rb";
         fp_ = std::fopen(name, mode);
+        if (fp_ && mode[0] == 'r' && !std::strchr(mode, '+')) {
+            // A file only read is mostly read in long runs (a database's
+            // index when it is connected); a larger buffer takes them in
+            // fewer system calls, and seeks within it cost none.
+            std::setvbuf(fp_, nullptr, _IOFBF, READ_BUFFER_SIZE);
+        }
         tracking_ = fp_ && !std::strchr(mode, 'a');
         if (tracking_) {
             pos_ = 0;
@@ -32,17 +43,39 @@ RWFile::~RWFile() {
 
 bool RWFile::Exists(const char* name) { return name && ::access(name, F_OK) == 0; }
 
-bool RWFile::Error() const { return failed_ || (fp_ && ferror_unlocked(fp_)); }
-
 void RWFile::ClearError() {
     failed_ = false;
     if (fp_) std::clearerr(fp_);
 }
 
-bool RWFile::readBytes(void* p, size_t n) {
-    if (!fp_ || Error()) return false;
+// Defined inline (it is used in this file only) so that each typed Read
+// gets its own copy with the width known.
+inline bool RWFile::readBytes(void* p, size_t n) {
+    if (!fp_ || failed_ || ferror_unlocked(fp_)) return false;
     if (n == 0) return true;
-    if (fread_unlocked(p, 1, n, fp_) != n) {
+#ifdef __GLIBC__
+    // A value that the stdio buffer holds whole is copied out of it, as
+    // getc_unlocked takes a byte (the buffer holds unread input exactly when
+    // its read pointer is below its read end).
+    if (n <= static_cast<size_t>(fp_->_IO_read_end - fp_->_IO_read_ptr)) {
+        std::memcpy(p, fp_->_IO_read_ptr, n);
+        fp_->_IO_read_ptr += n;
+    } else
+#endif
+        if (n <= 8) {
+        // A single value: taking the bytes from the stdio buffer one by one
+        // costs less than a call of fread.
+        unsigned char* out = static_cast<unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            int c = getc_unlocked(fp_);
+            if (c == EOF) {
+                failed_ = true;
+                untrack();
+                return false;
+            }
+            out[i] = static_cast<unsigned char>(c);
+        }
+    } else if (fread_unlocked(p, 1, n, fp_) != n) {
         failed_ = true;
         untrack();
         return false;
@@ -231,10 +264,12 @@ unsigned long long RWFile::available() const {
     return static_cast<unsigned long long>(size - here);
 }
 
-bool RWFile::checkCount(unsigned long long count, unsigned minBytes) {
+bool RWFile::checkCountSlow(unsigned long long count, unsigned minBytes) {
     if (count == 0) return true;
-    if (minBytes == 0) minBytes = 1;
-    if (count > available() / minBytes) {
+    // No division for the usual single bytes: a division costs as much as
+    // the rest of a small read.
+    unsigned long long left = available();
+    if (minBytes > 1 ? count > left / minBytes : count > left) {
         failed_ = true;
         return false;
     }

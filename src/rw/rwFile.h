@@ -30,7 +30,7 @@ class RWFile {
     // Open and not in error.
     bool good() const { return fp_ != nullptr && !Error(); }
     // True after a failed read or write.
-    bool Error() const;
+    bool Error() const { return failed_ || (fp_ && ferror_unlocked(fp_)); }
     void ClearError();
     // Marks the file in error, as a failed read would (for corrupt input).
     void SetError() { failed_ = true; }
@@ -86,7 +86,14 @@ class RWFile {
     unsigned long long available() const;
     // True when `count` items of at least `minBytes` bytes each can still be
     // in the file; otherwise marks the file in error and returns false.
-    bool checkCount(unsigned long long count, unsigned minBytes = 1);
+    bool checkCount(unsigned long long count, unsigned minBytes = 1) {
+        // Single bytes within the followed size need no call.
+        if (minBytes <= 1 && pos_ >= 0 && size_ >= pos_ &&
+            count <= static_cast<unsigned long long>(size_ - pos_)) {
+            return true;
+        }
+        return checkCountSlow(count, minBytes);
+    }
     bool Flush();
     // Flush() and then fsync(): the data are on disk when it returns true.
     bool Sync();
@@ -94,7 +101,9 @@ class RWFile {
     bool Close();
 
   private:
-    bool readBytes(void* p, size_t n);
+    bool checkCountSlow(unsigned long long count, unsigned minBytes);
+    // Defined inline in rwFile.cpp, its only user.
+    inline bool readBytes(void* p, size_t n);
     bool writeBytes(const void* p, size_t n);
 
     // Forgets the tracked offset and size (after anything that moves the

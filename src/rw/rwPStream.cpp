@@ -51,7 +51,7 @@ void RWpostream::putEscaped(const char* p, size_t n) {
     // Room is kept for the longest item (an escape, 4 characters) and the
     // closing line end.
     for (size_t i = 0; i < n; ++i) {
-        if (used > sizeof(chunk) - 5) {
+        if (used + 4 >= sizeof(chunk)) {
             writeRaw(chunk, used);
             used = 0;
         }
@@ -104,10 +104,8 @@ bool RWpistream::getToken(char* buf, size_t size) {
     return true;
 }
 
-bool RWpistream::getInteger(long long& v, int width, bool isSigned) {
-    char b[32];
-    if (!getToken(b, sizeof(b))) return false;
-    const char* end = b + std::strlen(b);
+bool RWpistream::parseInteger(const char* b, const char* end, long long& v, int width,
+                              bool isSigned) {
     std::from_chars_result r;
     if (isSigned) {
         long long x = 0;
@@ -130,6 +128,40 @@ bool RWpistream::getInteger(long long& v, int width, bool isSigned) {
         return false;
     }
     return true;
+}
+
+bool RWpistream::getInteger(long long& v, int width, bool isSigned) {
+    // The common case, a short plain decimal whose line end is already
+    // buffered, is read where it stands.  Anything else (a number split by
+    // the buffer's end, a sign other than a leading '-', an empty or
+    // overlong token, a value out of range) takes the general way, which
+    // also reports the errors.
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bufferedData());
+    size_t avail = bufferedSize();
+    if (width < 8 && avail > 0) {
+        size_t k = isSigned && b[0] == '-' ? 1 : 0;
+        const size_t first = k;
+        const size_t last = avail < 13 ? avail : 13;  // at most 12 characters
+        unsigned long long x = 0;
+        unsigned d;
+        while (k < last && (d = b[k] - static_cast<unsigned>('0')) <= 9) {
+            x = x * 10 + d;
+            ++k;
+        }
+        if (k > first && k < avail && b[k] == '\n') {
+            // x < 10^12: no overflow above.
+            unsigned long long lim = 1ULL << (8 * width - (isSigned ? 1 : 0));
+            bool negative = first == 1;
+            if (negative ? x <= lim : x < lim) {
+                v = negative ? -static_cast<long long>(x) : static_cast<long long>(x);
+                skipBuffered(k + 1);
+                return true;
+            }
+        }
+    }
+    char t[32];
+    if (!getToken(t, sizeof(t))) return false;
+    return parseInteger(t, t + std::strlen(t), v, width, isSigned);
 }
 
 bool RWpistream::getReal(double& v, int) {
@@ -174,16 +206,53 @@ int RWpistream::getEscaped() {
     return v;
 }
 
+namespace {
+// A byte that the portable form writes as itself.
+inline bool isPlain(unsigned char c) { return c > 0x20 && c < 0x7f && c != '\\'; }
+}  // namespace
+
 void RWpistream::getChars(char* p, size_t n) {
     if (!good()) return;
     if (!checkCount(n)) return;
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+    while (i < n) {
+        // Decode in place: runs of plain bytes, and escapes that the buffer
+        // holds whole (at most four bytes).  What is left at the buffer's
+        // end, and anything malformed, goes one by one through getEscaped,
+        // which also reports the errors.
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(bufferedData());
+        const size_t avail = bufferedSize();
+        size_t at = 0;
+        for (;;) {
+            size_t run = n - i < avail - at ? n - i : avail - at;
+            size_t k = 0;
+            while (k < run && isPlain(b[at + k])) {
+                p[i + k] = static_cast<char>(b[at + k]);
+                ++k;
+            }
+            i += k;
+            at += k;
+            if (i == n || avail - at < 4 || b[at] != '\\') break;
+            if (b[at + 1] == '\\') {
+                p[i++] = '\\';
+                at += 2;
+                continue;
+            }
+            unsigned d0 = b[at + 1] - static_cast<unsigned>('0');
+            unsigned d1 = b[at + 2] - static_cast<unsigned>('0');
+            unsigned d2 = b[at + 3] - static_cast<unsigned>('0');
+            if (d0 > 3 || d1 > 7 || d2 > 7) break;  // malformed or above 255
+            p[i++] = static_cast<char>((d0 << 6) | (d1 << 3) | d2);
+            at += 4;
+        }
+        skipBuffered(at);
+        if (i == n) break;
         int c = getEscaped();
         if (c < 0) {
             if (c == -2) setstate(failbit);
             return;
         }
-        p[i] = static_cast<char>(c);
+        p[i++] = static_cast<char>(c);
     }
     if (readByte() != '\n') setstate(failbit);
 }

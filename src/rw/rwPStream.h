@@ -50,6 +50,9 @@ private:
     // Decodes one character; -1 (stream failed) on a malformed escape or
     // at the end of input, -2 at a line end.
     int getEscaped();
+    // Parses the number text [b, end) into `v` as getInteger does; false
+    // (stream failed) when it is not a valid number of that width.
+    bool parseInteger(const char* b, const char* end, long long& v, int width, bool isSigned);
 };
 
 #endif  // NUV_RW_PSTREAM_H

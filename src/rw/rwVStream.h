@@ -232,6 +232,12 @@ class RWvistream : public RWvios {
         if (pos_ < len_) return static_cast<unsigned char>(buf_[pos_++]);
         return readByteSlow();
     }
+    // The bytes already buffered and not yet read, for decoders that scan
+    // them in place; skipBuffered(n) then consumes `n` of them (at most
+    // bufferedSize()).
+    const char* bufferedData() const { return buf_ + pos_; }
+    size_t bufferedSize() const { return len_ - pos_; }
+    void skipBuffered(size_t n) { pos_ += n; }
 
   private:
     bool readRawSlow(void* p, size_t n);

@@ -366,6 +366,7 @@ TEST_P(DbIndexForms, WrongCollectionsAreRefused) {
         bool sorted;
         RWCollectable* stored;  // owned here
         bool accepted;
+        RWClassID entryClass = 0;  // set: the sorted index reads its entries directly
     };
     auto ordered = [](std::vector<RWCollectable*> items) {
         Nuv_RWOrdered* c = new Nuv_RWOrdered;
@@ -385,6 +386,16 @@ TEST_P(DbIndexForms, WrongCollectionsAreRefused) {
         {"plainEntryInSorted", true, sortedVector({new Nuv_DbEntry}), false},
         {"definitionInOrdered", false, ordered({new Nuv_DbEntry, new TestDefn(2)}), false},
         {"notACollection", false, new RWCollectableInt(3), false},
+        {"okSortedDirect", true,
+         sortedVector({new Nuv_NamedDbEntry("a", nullptr), new Nuv_NamedDbEntry("b", nullptr)}),
+         true, NUV_CLASSID_NAMEDDBENTRY},
+        {"orderedForSortedDirect", true, ordered({new Nuv_NamedDbEntry("a", nullptr)}), false,
+         NUV_CLASSID_NAMEDDBENTRY},
+        {"plainEntryInSortedDirect", true,
+         sortedVector({new Nuv_NamedDbEntry("a", nullptr), new Nuv_DbEntry}), false,
+         NUV_CLASSID_NAMEDDBENTRY},
+        {"otherEntryClassInSortedDirect", true, sortedVector({new Nuv_NamedDbEntry("a", nullptr)}),
+         false, NUV_CLASSID_TEMPLENTRY},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -396,12 +407,16 @@ TEST_P(DbIndexForms, WrongCollectionsAreRefused) {
 
         file.openForReading();
         Nuv_SortedDbIndex sorted;
+        sorted.setEntryClass(c.entryClass);
         Nuv_OrderedDbIndex orderedIndex;
         Nuv_DbIndex& index = c.sorted ? static_cast<Nuv_DbIndex&>(sorted) : orderedIndex;
         if (c.accepted) {
             file.read([&](auto& s) { index.restoreGuts(s); });
             EXPECT_TRUE(file.readGood());
-            EXPECT_NE(index.collection(), nullptr);
+            ASSERT_NE(index.collection(), nullptr);
+            if (c.entryClass) {
+                EXPECT_EQ(names(index), (std::vector<std::string>{"a", "b"}));
+            }
         } else {
             EXPECT_THROW(file.read([&](auto& s) { index.restoreGuts(s); }), RWxmsg);
             EXPECT_EQ(index.collection(), nullptr);

@@ -270,6 +270,10 @@ TEST(PortableInput, MalformedItemsFail) {
         {" 12\n", 2},   {"\n", 2},       {"12", 2},    {"2147483648\n", 2}, {"1.5e\n", 3},
         {"abc\n", 3},   {"a\\9\n", 4},   {"a b\n", 4}, {"\\400\n", 4},      {"ab", 4},
         {"ab\n", 5},    {"abcd\n", 5},
+        // Long enough for the reader's decoding in place.
+        {"-\n", 2},           {"--1\n", 2},           {"+1\n", 2},         {"1-\n", 2},
+        {"-2147483649\n", 2}, {"1234567890123\n", 2}, {"\\400abcdef\n", 5}, {"a\\8bcdefgh\n", 5},
+        {"a\nbcdefgh\n", 5},  {"a\001bcdefgh\n", 5},  {"abcdefgh\n", 5},
     };
     for (const Case& c : cases) {
         std::istringstream is(c.text);

@@ -178,6 +178,39 @@ TEST_P(RoundTrip, TextsCharactersAndStrings) {
     });
 }
 
+// Readers decode items in place in their buffers and fall back to a slower
+// way for an item that the buffer's end cuts: items of every length and
+// kind, at every offset, must read back across many buffer ends.
+TEST_P(RoundTrip, ItemsSpanningTheReadBuffers) {
+    Form form = GetParam();
+    const std::string bytes = allBytes();
+    const int count = 4000;
+    const int numbers[] = {0, -1, 7, -42, 99999, INT_MAX, INT_MIN, 123456789, -98765, 1000000};
+    auto number = [&](int i) { return numbers[i % 10]; };
+    ASSERT_TRUE(rwtest::writeForm(form, path_, [&](auto& s) {
+        for (int i = 0; i < count; ++i) {
+            rwtest::put(s, number(i));
+            RWCString(bytes.substr(i % 7, static_cast<size_t>(i % 300))).saveOn(s);
+            rwtest::put(s, static_cast<unsigned char>(i));
+        }
+    }));
+    rwtest::readForm(form, path_, [&](auto& s) {
+        for (int i = 0; i < count; ++i) {
+            int n = 0;
+            unsigned char c = 0;
+            RWCString text;
+            rwtest::get(s, n);
+            text.restoreFrom(s);
+            rwtest::get(s, c);
+            ASSERT_TRUE(rwtest::ok(s)) << "item " << i;
+            ASSERT_EQ(number(i), n) << "item " << i;
+            ASSERT_EQ(bytes.substr(i % 7, static_cast<size_t>(i % 300)), text.std())
+                << "item " << i;
+            ASSERT_EQ(static_cast<unsigned char>(i), c) << "item " << i;
+        }
+    });
+}
+
 TEST_P(RoundTrip, TextLongerThanBufferFailsTheRead) {
     Form form = GetParam();
     ASSERT_TRUE(rwtest::writeForm(form, path_, [&](auto& s) { rwtest::putText(s, "abcdef"); }));

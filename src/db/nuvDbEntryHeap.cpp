@@ -1,0 +1,102 @@
+#include "nuvDbEntryHeap.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <new>
+
+namespace {
+
+// Slabs are aligned to their size, so that the slab of an allocation is
+// found by masking its address.
+const size_t SLAB_SIZE = 128 * 1024;
+
+// Room left behind a new allocation so that it can usually grow in place
+// (by the name of an entry being restored): a slab with less free space
+// than this after the allocation is left for a new one.
+const size_t GROWTH_ROOM = 512;
+
+struct Slab {
+    char* top;    // next free byte
+    char* end;    // end of the slab
+    size_t live;  // allocations not yet released
+};
+
+// The header takes the first bytes of the slab, rounded up so that
+// allocations stay 16-byte aligned at the start.
+const size_t HEADER_SIZE = (sizeof(Slab) + 15) & ~size_t(15);
+
+Slab* current = nullptr;  // the slab allocations come from; owned
+
+size_t roundUp(size_t n) { return (n + 7) & ~size_t(7); }
+
+Slab* slabOf(const void* p) {
+    return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(SLAB_SIZE - 1));
+}
+
+// Maps a fresh slab aligned to SLAB_SIZE; throws std::bad_alloc.
+Slab* newSlab() {
+    // Map twice the size and unmap the unaligned ends.
+    void* raw =
+        mmap(nullptr, 2 * SLAB_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    uintptr_t aligned = (start + SLAB_SIZE - 1) & ~uintptr_t(SLAB_SIZE - 1);
+    if (aligned > start) munmap(raw, aligned - start);
+    uintptr_t tail = aligned + SLAB_SIZE;
+    uintptr_t rawEnd = start + 2 * SLAB_SIZE;
+    if (rawEnd > tail) munmap(reinterpret_cast<void*>(tail), rawEnd - tail);
+#ifdef MADV_POPULATE_WRITE
+    // The slab is about to be filled: one call maps its pages instead of a
+    // fault per page.  A kernel without it faults them in as they come.
+    madvise(reinterpret_cast<void*>(aligned), SLAB_SIZE, MADV_POPULATE_WRITE);
+#endif
+    Slab* slab = reinterpret_cast<Slab*>(aligned);
+    slab->top = reinterpret_cast<char*>(aligned) + HEADER_SIZE;
+    slab->end = reinterpret_cast<char*>(aligned) + SLAB_SIZE;
+    slab->live = 0;
+    return slab;
+}
+
+}  // namespace
+
+void* Nuv_DbEntryHeap::allocate(size_t size) {
+    if (size > MAX_ALLOCATION) throw std::bad_alloc();
+    size = roundUp(size == 0 ? 1 : size);
+    if (!current || static_cast<size_t>(current->end - current->top) < size + GROWTH_ROOM) {
+        Slab* slab = newSlab();
+        // The old slab stays mapped while it has live allocations; an empty
+        // one is not needed any more.
+        if (current && current->live == 0) munmap(current, SLAB_SIZE);
+        current = slab;
+    }
+    char* p = current->top;
+    current->top += size;
+    ++current->live;
+    return p;
+}
+
+void Nuv_DbEntryHeap::release(void* p) {
+    if (!p) return;
+    Slab* slab = slabOf(p);
+    if (--slab->live != 0) return;
+    if (slab == current) {
+        slab->top = reinterpret_cast<char*>(slab) + HEADER_SIZE;
+    } else {
+        munmap(slab, SLAB_SIZE);
+    }
+}
+
+bool Nuv_DbEntryHeap::resize(void* p, size_t oldSize, size_t newSize) {
+    if (!current || newSize > MAX_ALLOCATION) return false;
+    // Addresses are compared as numbers: `p` need not point into a slab.
+    uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    if (slabOf(p) != current ||
+        reinterpret_cast<uintptr_t>(current->top) != start + roundUp(oldSize)) {
+        return false;
+    }
+    size_t size = roundUp(newSize == 0 ? 1 : newSize);
+    if (size > reinterpret_cast<uintptr_t>(current->end) - start) return false;
+    current->top = static_cast<char*>(p) + size;
+    return true;
+}
