@@ -87,8 +87,9 @@ class Nuv {
 
     // The host application's mode, set on the template directory
     // (Nuv_TemplDir::setAppMode).  The library stores and returns it and
-    // reads nothing from it; the values beyond the default are the host's.
-    enum ApplicationMode {
+    // reads nothing from it; the values beyond the default are the host's
+    // (the fixed underlying type makes every int a valid mode).
+    enum ApplicationMode : int {
         APPMODE_DEFAULT = 0,
     };
 
