@@ -67,8 +67,11 @@ inline char* Nuv_NamedDbEntry::prepareName(size_t n, long long word) {
         if (fits) {
             clearName();
             nameLength_ = static_cast<uint16_t>(n);
-            nameStart_[n] = '\0';
-            return nameStart_;
+            // The name runs on past the array into the rest of the entry's
+            // allocation, so it is reached through a plain pointer.
+            char* const name = nameStart_;
+            name[n] = '\0';
+            return name;
         }
     }
     size_t bytes = offsetof(NameBlock, bytes) + n + 1;
