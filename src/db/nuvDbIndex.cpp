@@ -327,7 +327,9 @@ void Nuv_DbIndex::restoreFrom(S& s) {
         destroyCollection(c);
         return;
     }
-    if (c && mixed) checkRestored(c);
+    // What the direct reader read whole needs no second look; everything
+    // read polymorphically does.
+    if (c && (mixed || !direct)) checkRestored(c);
     setCollection(c);
 }
 
