@@ -1,6 +1,7 @@
 #include "nuvCompositeParamDecl.h"
 
 #include <sstream>
+#include <string>
 
 #include "nuvAssert.h"
 #include "nuvCompositeDefn.h"
@@ -8,7 +9,12 @@
 #include "nuvOstreamIndent.h"
 #include "nuvOutputFormat.h"
 #include "nuvParamList.h"
+#include "nuvRw.h"
 #include "qoSupport.h"
+
+// The deepest nesting of definitions written in full; the reader allows as
+// much.
+static const int kMaxNesting = 256;
 
 NUV_DEFINE_COLLECTABLE(Nuv_StrucParamDecl, NUV_CLASSID_STRUCPARAMDECL)
 NUV_DEFINE_COLLECTABLE(Nuv_UnionParamDecl, NUV_CLASSID_UNIONPARAMDECL)
@@ -104,10 +110,24 @@ std::ostream& Nuv_CompositeParamDecl::writeCompositeType(std::ostream& os,
     if (!checkFormat(format, __LINE__)) return os;
     switch (format.format()) {
         case Nuv_OutputFormat::TclListFormat:
-        case Nuv_OutputFormat::ResolvedTextFormat:
+        case Nuv_OutputFormat::ResolvedTextFormat: {
             os << (format.format() == Nuv_OutputFormat::TclListFormat ? upper : lower);
+            // These formats write each definition in full where it is used.
+            // Text never nests definitions deeper than the reader allows; a
+            // damaged database file may hold a definition that contains
+            // itself, which would otherwise be written without end.
+            static int s_nesting = 0;
+            struct Nesting {
+                Nesting() { ++s_nesting; }
+                ~Nesting() { --s_nesting; }
+            } nesting;
+            if (s_nesting > kMaxNesting) {
+                throw RWxmsg("Corrupt database: structure or union definitions nest deeper than " +
+                             std::to_string(kMaxNesting) + " levels");
+            }
             if (const Nuv_CompositeDefn* defn = getCompositeDefn()) defn->write(os, indent, format);
             break;
+        }
         default:
             writeTypeRef(os, word);
             break;
