@@ -5,6 +5,20 @@
 #include <cstdint>
 #include <new>
 
+// Under AddressSanitizer the leak checker must look into the slabs: the
+// records and tables of entries living there are reachable only through
+// them, and mapped memory is not scanned unless registered.
+#if defined(__SANITIZE_ADDRESS__)
+#define NUV_SCAN_SLABS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NUV_SCAN_SLABS 1
+#endif
+#endif
+#ifdef NUV_SCAN_SLABS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // Slabs are aligned to their size, so that the slab of an allocation is
@@ -30,6 +44,14 @@ Slab* current = nullptr;  // the slab allocations come from; owned
 
 size_t roundUp(size_t n) { return (n + 7) & ~size_t(7); }
 
+// Unmaps a slab that holds no live allocation.
+void unmapSlab(void* slab) {
+#ifdef NUV_SCAN_SLABS
+    __lsan_unregister_root_region(slab, SLAB_SIZE);
+#endif
+    munmap(slab, SLAB_SIZE);
+}
+
 Slab* slabOf(const void* p) {
     return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(SLAB_SIZE - 1));
 }
@@ -52,6 +74,9 @@ Slab* newSlab() {
     madvise(reinterpret_cast<void*>(aligned), SLAB_SIZE, MADV_POPULATE_WRITE);
 #endif
     Slab* slab = reinterpret_cast<Slab*>(aligned);
+#ifdef NUV_SCAN_SLABS
+    __lsan_register_root_region(slab, SLAB_SIZE);
+#endif
     slab->top = reinterpret_cast<char*>(aligned) + HEADER_SIZE;
     slab->end = reinterpret_cast<char*>(aligned) + SLAB_SIZE;
     slab->live = 0;
@@ -67,7 +92,7 @@ void* Nuv_DbEntryHeap::allocate(size_t size) {
         Slab* slab = newSlab();
         // The old slab stays mapped while it has live allocations; an empty
         // one is not needed any more.
-        if (current && current->live == 0) munmap(current, SLAB_SIZE);
+        if (current && current->live == 0) unmapSlab(current);
         current = slab;
     }
     char* p = current->top;
@@ -83,7 +108,7 @@ void Nuv_DbEntryHeap::release(void* p) {
     if (slab == current) {
         slab->top = reinterpret_cast<char*>(slab) + HEADER_SIZE;
     } else {
-        munmap(slab, SLAB_SIZE);
+        unmapSlab(slab);
     }
 }
 
