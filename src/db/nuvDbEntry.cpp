@@ -9,7 +9,20 @@ NUV_DEFINE_COLLECTABLE(Nuv_DbEntry, NUV_CLASSID_DBENTRY)
 Nuv_DbEntry::Nuv_DbEntry(RWCollectable* object)
     : object_(object), position_(0), fileOffset_(0), loaded_(object != nullptr) {}
 
-Nuv_DbEntry::~Nuv_DbEntry() { delete object_; }
+namespace {
+// Destroys an entry's object.  The objects the library keeps in entries
+// (records, definitions, tables) are never collections; one read from a
+// damaged file may be, and is destroyed with everything it holds.
+void destroyObject(RWCollectable* object) {
+    if (dynamic_cast<RWCollection*>(object) != nullptr) {
+        rwDestroyRestored(object);
+    } else {
+        delete object;
+    }
+}
+}  // namespace
+
+Nuv_DbEntry::~Nuv_DbEntry() { destroyObject(object_); }
 
 RWCollectable* Nuv_DbEntry::releaseObject() {
     RWCollectable* object = object_;
@@ -52,7 +65,7 @@ RWCollectable* Nuv_DbEntry::loadObject(RWvistream& is) {
         delete object;
         return nullptr;
     }
-    delete object_;  // an entry that is not loaded holds nothing; defensive
+    destroyObject(object_);  // an entry that is not loaded holds nothing; defensive
     object_ = object;
     loaded_ = true;
     return object_;
@@ -70,7 +83,7 @@ RWCollectable* Nuv_DbEntry::loadObject(RWFile& f) {
         delete object;
         return nullptr;
     }
-    delete object_;
+    destroyObject(object_);
     object_ = object;
     loaded_ = true;
     return object_;
@@ -95,7 +108,7 @@ unsigned Nuv_DbEntry::hash() const {
 
 void Nuv_DbEntry::restoreGuts(RWvistream& is) {
     RWCollectable::restoreGuts(is);
-    delete releaseObject();
+    destroyObject(releaseObject());
     // The stored form is 32 bits wide (rwVStream.h), so the value fits.
     long position = 0;
     is >> position;
@@ -104,7 +117,7 @@ void Nuv_DbEntry::restoreGuts(RWvistream& is) {
 
 void Nuv_DbEntry::restoreGuts(RWFile& f) {
     RWCollectable::restoreGuts(f);
-    delete releaseObject();
+    destroyObject(releaseObject());
     int offset = 0;
     f.Read(offset);
     fileOffset_ = offset;
