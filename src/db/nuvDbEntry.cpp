@@ -6,9 +6,6 @@
 
 NUV_DEFINE_COLLECTABLE(Nuv_DbEntry, NUV_CLASSID_DBENTRY)
 
-Nuv_DbEntry::Nuv_DbEntry(RWCollectable* object)
-    : object_(object), position_(0), fileOffset_(0), loaded_(object != nullptr) {}
-
 namespace {
 // Destroys an entry's object.  The objects the library keeps in entries
 // (records, definitions, tables) are never collections; one read from a
@@ -22,13 +19,51 @@ void destroyObject(RWCollectable* object) {
 }
 }  // namespace
 
-Nuv_DbEntry::~Nuv_DbEntry() { destroyObject(object_); }
+Nuv_DbEntry::Nuv_DbEntry(RWCollectable* object) : position_(0), word_(0), flags_(0) {
+    if (object) setLoaded(object);
+}
+
+Nuv_DbEntry::~Nuv_DbEntry() { destroyObject(releaseObject()); }
+
+void Nuv_DbEntry::setLoaded(RWCollectable* object) {
+    try {
+        word_ = Nuv_DbObjectTable::add(object, static_cast<int32_t>(word_));
+    } catch (...) {
+        destroyObject(object);
+        throw;
+    }
+    flags_ |= LOADED;
+}
+
+void Nuv_DbEntry::setFileOffset(int32_t offset) {
+    if (isLoaded()) {
+        Nuv_DbObjectTable::setFileOffset(word_, offset);
+    } else {
+        word_ = static_cast<uint32_t>(offset);
+    }
+}
 
 RWCollectable* Nuv_DbEntry::releaseObject() {
-    RWCollectable* object = object_;
-    object_ = nullptr;
-    loaded_ = false;
+    if (!isLoaded()) return nullptr;
+    RWCollectable* object = Nuv_DbObjectTable::object(word_);
+    int32_t offset = Nuv_DbObjectTable::fileOffset(word_);
+    Nuv_DbObjectTable::remove(word_);
+    word_ = static_cast<uint32_t>(offset);
+    flags_ &= static_cast<uint8_t>(~LOADED);
     return object;
+}
+
+RWCollectable* Nuv_DbEntry::replaceObject(RWCollectable* object) {
+    RWCollectable* old = nullptr;
+    if (isLoaded()) {
+        old = Nuv_DbObjectTable::object(word_);
+        Nuv_DbObjectTable::replace(word_, object, 0);
+    } else {
+        word_ = Nuv_DbObjectTable::add(object, 0);
+        flags_ |= LOADED;
+    }
+    position_ = 0;
+    return old;
 }
 
 void Nuv_DbEntry::saveObject(RWvostream& os) {
@@ -40,7 +75,7 @@ void Nuv_DbEntry::saveObject(RWvostream& os) {
         return;
     }
     position_ = static_cast<int32_t>(position);
-    os << static_cast<const RWCollectable*>(object_);
+    os << static_cast<const RWCollectable*>(getObject());
 }
 
 void Nuv_DbEntry::saveObject(RWFile& f) {
@@ -49,12 +84,12 @@ void Nuv_DbEntry::saveObject(RWFile& f) {
         f.SetError();
         return;
     }
-    fileOffset_ = static_cast<int32_t>(offset);
-    f << static_cast<const RWCollectable*>(object_);
+    setFileOffset(static_cast<int32_t>(offset));
+    f << static_cast<const RWCollectable*>(getObject());
 }
 
 RWCollectable* Nuv_DbEntry::loadObject(RWvistream& is) {
-    if (loaded_) return object_;
+    if (isLoaded()) return getObject();
     if (!rwStreamSeekIn(is, position_)) {
         is.setstate(RWvios::failbit);
         return nullptr;
@@ -65,15 +100,13 @@ RWCollectable* Nuv_DbEntry::loadObject(RWvistream& is) {
         delete object;
         return nullptr;
     }
-    destroyObject(object_);  // an entry that is not loaded holds nothing; defensive
-    object_ = object;
-    loaded_ = true;
-    return object_;
+    setLoaded(object);
+    return object;
 }
 
 RWCollectable* Nuv_DbEntry::loadObject(RWFile& f) {
-    if (loaded_) return object_;
-    if (!f.SeekTo(fileOffset_)) {
+    if (isLoaded()) return getObject();
+    if (!f.SeekTo(static_cast<int32_t>(word_))) {
         f.SetError();
         return nullptr;
     }
@@ -83,10 +116,8 @@ RWCollectable* Nuv_DbEntry::loadObject(RWFile& f) {
         delete object;
         return nullptr;
     }
-    destroyObject(object_);
-    object_ = object;
-    loaded_ = true;
-    return object_;
+    setLoaded(object);
+    return object;
 }
 
 // The line numbers below are those that the refusal reports carry.
@@ -120,7 +151,7 @@ void Nuv_DbEntry::restoreGuts(RWFile& f) {
     destroyObject(releaseObject());
     int offset = 0;
     f.Read(offset);
-    fileOffset_ = offset;
+    word_ = static_cast<uint32_t>(offset);
 }
 
 void Nuv_DbEntry::saveGuts(RWvostream& os) const {
@@ -130,5 +161,5 @@ void Nuv_DbEntry::saveGuts(RWvostream& os) const {
 
 void Nuv_DbEntry::saveGuts(RWFile& f) const {
     RWCollectable::saveGuts(f);
-    f.Write(fileOffset_);
+    f.Write(getFileOffset());
 }

@@ -16,12 +16,20 @@
 // Entries are identified by their place in an index; they refuse to be
 // compared or hashed (each refusal reports an internal error without
 // throwing).  Named entries (nuvNamedDbEntry.h) compare by name.
+//
+// Memory.  A connected database holds one entry per template before it
+// reads any record, so the fixed part of an entry is 17 bytes after the
+// virtual table pointer: both positions (32 bits each, all the stored form
+// allows) and one byte of flags.  A loaded entry keeps its object in a slot
+// of Nuv_DbObjectTable (nuvDbObjectTable.h) together with its RWFile
+// offset, and the slot's handle in place of the offset.
 #ifndef NUV_DB_DBENTRY_H
 #define NUV_DB_DBENTRY_H
 
 #include <cstdint>
 
 #include "nuvClassId.h"
+#include "nuvDbObjectTable.h"
 #include "nuvRWCollectable.h"
 #include "nuvRw.h"
 
@@ -29,9 +37,10 @@ class Nuv_DbEntry : public Nuv_RWCollectable {
     NUV_DECLARE_COLLECTABLE(Nuv_DbEntry)
   public:
     // An empty entry: no object, positions 0, not loaded.
-    Nuv_DbEntry() : object_(nullptr), position_(0), fileOffset_(0), loaded_(false) {}
+    Nuv_DbEntry() : position_(0), word_(0), flags_(0) {}
     // Takes ownership of `object` (null allowed); the entry is loaded
-    // exactly when `object` is not null.  Positions 0.
+    // exactly when `object` is not null.  Positions 0.  Throws
+    // std::bad_alloc, after destroying `object`, when there is no memory.
     explicit Nuv_DbEntry(RWCollectable* object);
     Nuv_DbEntry(const Nuv_DbEntry&) = delete;
     Nuv_DbEntry& operator=(const Nuv_DbEntry&) = delete;
@@ -39,16 +48,27 @@ class Nuv_DbEntry : public Nuv_RWCollectable {
     ~Nuv_DbEntry() override;
 
     // The object when it is in memory, else null.  Does not load.
-    RWCollectable* getObject() const { return object_; }
-    bool isLoaded() const { return loaded_; }
+    RWCollectable* getObject() const {
+        return isLoaded() ? Nuv_DbObjectTable::object(word_) : nullptr;
+    }
+    bool isLoaded() const { return (flags_ & LOADED) != 0; }
     // Where the object was saved or is to be read: the position in a
     // virtual stream, and the offset in an RWFile.
     long getPosition() const { return position_; }
-    int getFileOffset() const { return fileOffset_; }
+    int getFileOffset() const {
+        return isLoaded() ? Nuv_DbObjectTable::fileOffset(word_) : static_cast<int32_t>(word_);
+    }
 
     // Hands the object to the caller, who owns it from then on, and leaves
-    // the entry empty and not loaded.
+    // the entry empty and not loaded.  The positions stay.
     RWCollectable* releaseObject();
+
+    // Makes `object` (owned from then on; null allowed) the entry's object
+    // and the entry loaded with positions 0, as a new entry for `object`
+    // would be, and hands the previous object (or null) to the caller.
+    // Throws std::bad_alloc, changing nothing, when the entry was not
+    // loaded and there is no memory; a loaded entry never throws.
+    RWCollectable* replaceObject(RWCollectable* object);
 
     // Records the current write position of `os` (rwStreamTell: `os` must
     // be registered as an output stream) as the entry's position, then
@@ -65,7 +85,9 @@ class Nuv_DbEntry : public Nuv_RWCollectable {
     // polymorphically and marks the entry loaded.  When the seek fails the
     // stream is failed; when the seek or the read fails the entry stays not
     // loaded and the result is null.  An unknown class identity in the
-    // input throws RWxmsg.  The caller checks the object's class.
+    // input throws RWxmsg; no memory for the loaded object's slot throws
+    // std::bad_alloc after destroying the object read.  The caller checks
+    // the object's class.
     RWCollectable* loadObject(RWvistream& is);
     // The same with RWFile::SeekTo(file offset).
     RWCollectable* loadObject(RWFile& f);
@@ -81,14 +103,31 @@ class Nuv_DbEntry : public Nuv_RWCollectable {
     void saveGuts(RWvostream& os) const override;
     void saveGuts(RWFile& f) const override;
 
+  protected:
+    // Bits 1 to 7 of the flags byte belong to the subclass (a named entry
+    // keeps its name's length there); they read as 0 to 127.
+    uint8_t getSubclassBits() const { return static_cast<uint8_t>(flags_ >> 1); }
+    void setSubclassBits(uint8_t bits) {
+        flags_ = static_cast<uint8_t>((flags_ & LOADED) | (bits << 1));
+    }
+
   private:
+    enum : uint8_t { LOADED = 1 };
+
+    // Makes `object` (owned from then on) the loaded object; the entry
+    // must not be loaded.  Throws std::bad_alloc when there is no memory,
+    // after destroying `object`; the entry is then unchanged.
+    void setLoaded(RWCollectable* object);
+    // Records the RWFile offset, loaded or not.
+    void setFileOffset(int32_t offset);
+
     // Both positions fit the 32 bits of the stored form (saveObject refuses
-    // larger ones), so they are kept in 32 bits: an index holds one entry
-    // per template.
-    RWCollectable* object_;  // owned; null while not loaded
-    int32_t position_;       // position in a virtual stream
-    int32_t fileOffset_;     // offset in an RWFile
-    bool loaded_;            // object_ holds the object
+    // larger ones), so they are kept in 32 bits.
+    int32_t position_;  // position in a virtual stream
+    uint32_t word_;     // not loaded: the RWFile offset (its bits);
+                        // loaded: the handle of the slot that holds the
+                        // object (owned) and the offset
+    uint8_t flags_;     // LOADED, and the subclass's bits
 };
 
 #endif  // NUV_DB_DBENTRY_H

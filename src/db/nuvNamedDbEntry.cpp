@@ -14,15 +14,15 @@ NUV_DEFINE_COLLECTABLE(Nuv_NamedDbEntry, NUV_CLASSID_NAMEDDBENTRY)
 // only, and calls between them then cost no call through the library's
 // symbol table.
 
-namespace {
-// Longest name kept inline: the inline length is 16 bits wide.
-const size_t MAX_INLINE_NAME = 0xFFFF;
+static_assert(sizeof(Nuv_NamedDbEntry) == 32,
+              "the name begins in the tail of the entry's fixed fields");
 
+namespace {
 size_t roundUp8(size_t n) { return (n + 7) & ~size_t(7); }
 }  // namespace
 
 Nuv_NamedDbEntry::Nuv_NamedDbEntry(const RWCString& name, RWCollectable* object)
-    : Nuv_DbEntry(object), nameForm_(NAME_INLINE), nameLength_(0) {
+    : Nuv_DbEntry(object) {
     nameStart_[0] = '\0';
     setName(name.data(), name.length());
 }
@@ -43,14 +43,11 @@ inline size_t Nuv_NamedDbEntry::inlineCapacity(size_t n) const {
     return size - offset;
 }
 
-long long Nuv_NamedDbEntry::getNameWord() const {
-    return nameForm_ == NAME_INLINE ? 0 : block()->word;
-}
+long long Nuv_NamedDbEntry::getNameWord() const { return isInline() ? 0 : block()->word; }
 
 inline void Nuv_NamedDbEntry::clearName() {
-    if (nameForm_ == NAME_BLOCK) std::free(block());
-    nameForm_ = NAME_INLINE;
-    nameLength_ = 0;
+    if (!isInline()) std::free(block());
+    setSubclassBits(0);
     nameStart_[0] = '\0';
 }
 
@@ -58,7 +55,7 @@ inline char* Nuv_NamedDbEntry::prepareName(size_t n, long long word) {
     if (word == 0 && n <= MAX_INLINE_NAME) {
         // What the allocation holds for certain: after a name block only the
         // entry itself.
-        size_t capacity = inlineCapacity(nameForm_ == NAME_INLINE ? nameLength_ : 0);
+        size_t capacity = inlineCapacity(isInline() ? getSubclassBits() : 0);
         bool fits = n + 1 <= capacity;
         if (!fits) {
             size_t offset = inlineOffset();
@@ -66,7 +63,7 @@ inline char* Nuv_NamedDbEntry::prepareName(size_t n, long long word) {
         }
         if (fits) {
             clearName();
-            nameLength_ = static_cast<uint16_t>(n);
+            setSubclassBits(static_cast<uint8_t>(n));
             // The name runs on past the array into the rest of the entry's
             // allocation, so it is reached through a plain pointer.
             char* const name = nameStart_;
@@ -82,7 +79,7 @@ inline char* Nuv_NamedDbEntry::prepareName(size_t n, long long word) {
     b->bytes[n] = '\0';
     clearName();
     std::memcpy(nameStart_, &b, sizeof b);
-    nameForm_ = NAME_BLOCK;
+    setSubclassBits(NAME_BLOCK);
     return b->bytes;
 }
 

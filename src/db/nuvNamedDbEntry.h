@@ -10,7 +10,9 @@
 // RWCString (all its bytes, NULs included).
 //
 // Memory.  A connected database holds one entry per template whether or not
-// it reads any record, so the entry is kept small.  Named entries made with
+// it reads any record, so the entry is kept small: the name begins 17 bytes
+// after the virtual table pointer, and its length (up to 126 bytes inline)
+// shares the flags byte of the entry.  Named entries made with
 // new come from Nuv_DbEntryHeap, and the name is kept right behind the fixed
 // fields, in the same allocation, which grows in place as the name is set
 // (by a constructor or a restore) while the entry is the heap's most recent
@@ -32,7 +34,7 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
     NUV_DECLARE_COLLECTABLE(Nuv_NamedDbEntry)
   public:
     // An empty name, no object.
-    Nuv_NamedDbEntry() : nameForm_(NAME_INLINE), nameLength_(0) { nameStart_[0] = '\0'; }
+    Nuv_NamedDbEntry() { nameStart_[0] = '\0'; }
     // Copies `name`; takes ownership of `object` (null allowed).
     Nuv_NamedDbEntry(const RWCString& name, RWCollectable* object);
     // Frees a separately kept name.
@@ -49,12 +51,8 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
     // The whole entry name, NUL-terminated after its getNameLength() bytes;
     // as a C string it is the name proper.  Valid until the name changes or
     // the entry is destroyed.
-    const char* getNameData() const {
-        return nameForm_ == NAME_INLINE ? nameStart_ : block()->bytes;
-    }
-    size_t getNameLength() const {
-        return nameForm_ == NAME_INLINE ? nameLength_ : block()->length;
-    }
+    const char* getNameData() const { return isInline() ? nameStart_ : block()->bytes; }
+    size_t getNameLength() const { return isInline() ? getSubclassBits() : block()->length; }
     // A copy of the whole entry name.
     RWCString getName() const { return RWCString(getNameData(), getNameLength()); }
 
@@ -93,7 +91,10 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
         size_t length;
         char bytes[1];  // the name and its NUL; the block is made long enough
     };
-    enum : uint8_t { NAME_INLINE = 0, NAME_BLOCK = 1 };
+    // The subclass bits of the entry (nuvDbEntry.h) hold the length of an
+    // inline name, or NAME_BLOCK.
+    enum : uint8_t { NAME_BLOCK = 127, MAX_INLINE_NAME = 126 };
+    bool isInline() const { return getSubclassBits() != NAME_BLOCK; }
 
     // The helpers below are defined (inline) in nuvNamedDbEntry.cpp, their
     // only user.
@@ -116,11 +117,10 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
     template <class S>
     void restoreName(S& s);
 
-    uint8_t nameForm_;     // NAME_INLINE or NAME_BLOCK
-    uint16_t nameLength_;  // the inline name's length
-    char nameStart_[12];   // inline: the name's first bytes (it continues
-                           // past the entry when the allocation grew);
-                           // block: the NameBlock pointer (owned)
+    // Begins right behind the entry's flags byte.
+    char nameStart_[15];  // inline: the name's first bytes (it continues
+                          // past the entry when the allocation grew);
+                          // block: the NameBlock pointer (owned)
 };
 
 #endif  // NUV_DB_NAMEDDBENTRY_H

@@ -170,9 +170,8 @@ void Nuv_TemplDb::replaceTempl(Nuv_TemplInfo* info, long long mtime) {
     Nuv_TemplEntry* entry = findTemplEntry(info->getName());
     if (!entry) throw RWxmsg("Internal error at nuvTemplDb line 270");
 
-    // Everything that can fail runs before the entry is touched: the key
-    // (its lookups may read shared tables) and the check that a new name
-    // proper is free.
+    // The key (its lookups may read shared tables) and the check that a new
+    // name proper is free run before the entry is touched.
     info->setDb(this);
     RWCString key = Nuv_TemplEntry::buildKey(*info);
     // The lookup folds case, so the record's name may differ from the
@@ -186,9 +185,18 @@ void Nuv_TemplDb::replaceTempl(Nuv_TemplInfo* info, long long mtime) {
         templIndex_->remove(entry);
     }
 
-    RWCollectable* old = entry->releaseObject();
-    entry->~Nuv_TemplEntry();
-    new (entry) Nuv_TemplEntry(key, info, mtime);
+    // The entry is rebuilt in place, which keeps its place in the index.
+    // Taking the record can fail only for an entry that was not loaded, and
+    // then changes nothing; a failing new key puts the old record back.
+    RWCollectable* old = entry->replaceObject(info);
+    if (renamed) templIndex_->remove(entry);
+    try {
+        entry->setKey(key, mtime);
+    } catch (...) {
+        entry->replaceObject(old);
+        if (renamed) templIndex_->insert(entry);
+        throw;
+    }
     // The builder rebuilds the record in place, so the old record is
     // usually `info` itself; any other old record would be lost.
     if (old != info) delete old;

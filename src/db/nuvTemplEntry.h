@@ -67,10 +67,13 @@ class Nuv_TemplEntry : public Nuv_NamedDbEntry {
     void restoreGuts(RWFile& f) override;
 
   private:
-    // The database rebuilds an entry in place from a key it has built
-    // first, so that nothing that can fail runs between the destruction
-    // and the construction.
+    // The database rebuilds an entry in place (replaceObject, then setKey)
+    // from a key it has built first.
     friend class Nuv_TemplDb;
+
+    // Replaces the key and the time.  Throws std::bad_alloc, changing
+    // nothing, when there is no memory.
+    void setKey(const RWCString& key, long long mtime) { setName(key.data(), key.length(), mtime); }
 
     // An entry with the key `key` (built by buildKey) for `templ` (owned).
     Nuv_TemplEntry(const RWCString& key, Nuv_TemplInfo* templ, long long mtime);

@@ -70,6 +70,48 @@ TEST(DbEntry, OwnsAndReleasesItsObject) {
     delete released;
 }
 
+// Loaded entries keep their objects in slots that are freed and reused as
+// entries come and go: every entry must keep its own object throughout.
+TEST(DbEntry, ObjectsStayWithTheirEntriesAsOthersComeAndGo) {
+    const int count = 5000;
+    std::vector<Nuv_DbEntry*> entries;
+    for (int i = 0; i < count; ++i) entries.push_back(new Nuv_DbEntry(new TestDefn(i)));
+    for (int k = 0; k < count; ++k) {
+        int i = (k * 1237) % count;
+        if (k % 3 == 0) {
+            delete entries[i];
+            entries[i] = nullptr;
+        } else if (k % 3 == 1) {
+            delete entries[i]->releaseObject();
+            EXPECT_FALSE(entries[i]->isLoaded());
+            EXPECT_EQ(entries[i]->replaceObject(new TestDefn(i)), nullptr);
+        } else {
+            entries.push_back(new Nuv_DbEntry(new TestDefn(count + k)));
+        }
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i]) continue;
+        ASSERT_TRUE(entries[i]->isLoaded()) << i;
+        int expected = i < size_t(count) ? int(i) : count + 3 * int(i - count) + 2;
+        EXPECT_EQ(payloadOf(entries[i]->getObject()), expected) << i;
+        delete entries[i];
+    }
+}
+
+TEST(DbEntry, ReplacingTheObjectHandsBackTheOldOne) {
+    Nuv_DbEntry entry(new TestDefn(1));
+    RWCollectable* old = entry.replaceObject(new TestDefn(2));
+    EXPECT_EQ(payloadOf(old), 1);
+    delete old;
+    EXPECT_TRUE(entry.isLoaded());
+    EXPECT_EQ(payloadOf(entry.getObject()), 2);
+    RWCollectable* second = entry.replaceObject(nullptr);
+    EXPECT_EQ(payloadOf(second), 2);
+    delete second;
+    EXPECT_TRUE(entry.isLoaded());  // loaded, with no object
+    EXPECT_EQ(entry.getObject(), nullptr);
+}
+
 TEST(DbEntry, RefusesComparison) {
     Nuv_DbEntry a, b;
     const RWCollectable& ra = a;  // the refusals are reached as a collectable
@@ -313,6 +355,34 @@ TEST_P(DbIndexForms, SortedIndexRestoresEntriesOnlyAndLoadsLazily) {
     EXPECT_EQ(payloadOf(last->getObject()), 99);
     RWCollectableString amp("amp");
     EXPECT_EQ(payloadOf(restored.find(&amp)->getObject()), 0);
+}
+
+// The RWFile offset of a loaded entry is kept beside its object: loading,
+// releasing and loading again must find the same place in every form.
+TEST_P(DbIndexForms, EntriesKeepTheirPositionsThroughLoadingAndReleasing) {
+    Nuv_OrderedDbIndex saved;
+    for (int i = 0; i < 3; ++i) saved.append(new Nuv_DbEntry(new TestDefn(10 + i)));
+    FormFile file(GetParam(), "positions");
+    ASSERT_TRUE(file.write([&](auto& s) { saved.saveGuts(s); }));
+
+    file.openForReading();
+    Nuv_OrderedDbIndex restored;
+    file.read([&](auto& s) { restored.restoreGuts(s); });
+    file.setSourceOf(restored);
+    ASSERT_EQ(restored.entries(), 3u);
+    for (unsigned i = 0; i < 3; ++i) {
+        Nuv_DbEntry* e = restored.at(i);
+        const long position = e->getPosition();
+        const int offset = e->getFileOffset();
+        EXPECT_NE(position + offset, 0) << i;  // the form's own position is set
+        EXPECT_EQ(payloadOf(restored.getObject(e)), int(10 + i));
+        EXPECT_EQ(e->getPosition(), position);
+        EXPECT_EQ(e->getFileOffset(), offset);
+        delete e->releaseObject();
+        EXPECT_EQ(e->getFileOffset(), offset);
+        EXPECT_EQ(payloadOf(restored.getObject(e)), int(10 + i));  // read again
+    }
+    EXPECT_EQ(restoreCount(), 6);
 }
 
 TEST_P(DbIndexForms, ResavingARestoredIndexLoadsEverythingFirst) {

@@ -30,7 +30,9 @@ std::string nameOf(const Nuv_NamedDbEntry& e) {
     return std::string(e.getNameData(), e.getNameLength());
 }
 
-const size_t kLengths[] = {0, 1, 11, 12, 13, 40, 255, 300, 4095, 4096, 5000, 70000};
+// Around the room in the entry itself (14), the longest inline name (126)
+// and the heap's largest allocation (4096).
+const size_t kLengths[] = {0, 1, 13, 14, 15, 40, 125, 126, 127, 255, 300, 4095, 4096, 5000, 70000};
 
 TEST(NamedDbEntryName, EveryLengthOnTheHeapAndOnTheStack) {
     for (size_t n : kLengths) {
