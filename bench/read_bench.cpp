@@ -15,8 +15,10 @@
 //
 // Memory: the peak resident size of the process (VmHWM) is reported, the
 // resident size just after a read, and the heap in use just after a read
-// (mallinfo2: the database alone, since the reader's buffers are released
-// by then and freed memory the allocator keeps does not count).  When the file is generated in
+// (mallinfo2, blocks in use and mapped blocks: the database alone, since
+// the reader's buffers are released by then and freed memory the allocator
+// keeps does not count; the slabs of template entries are mapped without
+// the allocator and count in the resident size only).  When the file is generated in
 // process the generated text is freed and the peak is reset (/proc/self/clear_refs) before the
 // first read, so the peak is that of reading; where the reset is refused
 // the report says so, and running with a FILE (or under /usr/bin/time -v)
@@ -46,6 +48,13 @@ namespace {
 using namespace benchtiming;
 
 // A field of /proc/self/status in kilobytes ("VmHWM", "VmRSS"), or -1.
+// Bytes of the allocator's blocks in use, those it mapped on their own
+// included.
+size_t heapInUse() {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 long statusKb(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -102,7 +111,7 @@ int main(int argc, char** argv) {
     Times wc;
     size_t templates = 0;
     long rssAfterRead = -1;
-    size_t heapBefore = mallinfo2().uordblks;
+    size_t heapBefore = heapInUse();
     size_t heapAfterRead = 0;
     long long bytes = 0;
     {
@@ -130,7 +139,7 @@ int main(int argc, char** argv) {
         templates = 0;
         builder.getDatabase()->applyToTemplEntries(countEntry, &templates);
         rssAfterRead = std::max(rssAfterRead, statusKb("VmRSS"));
-        heapAfterRead = std::max(heapAfterRead, size_t(mallinfo2().uordblks));
+        heapAfterRead = std::max(heapAfterRead, heapInUse());
 
         const Clock::time_point destroyStart = Clock::now();
         const double destroyCpuStart = threadSeconds();
