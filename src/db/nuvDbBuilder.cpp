@@ -184,18 +184,31 @@ unsigned int Nuv_DbBuilder::createNPVarTypeDefn(Nuv_NPVarType kind, const char* 
     // probe that borrows the texts and the array definition, and copy them
     // only for a type that is new.
     Nuv_SharedTable& t = table(NPVAR_TABLE);
+    npvarMemo_.sync(t);
     unsigned hash;
     unsigned int index;
     Nuv_Sharable* stored = nullptr;
     {
         Nuv_NPVarTypeDefn probe(kind, pintypeOrUnitName, array, dir, acrossName, throughName,
                                 Nuv_NPVarTypeDefn::BORROW);
+        coreKey_.clear();
+        namesKey_.clear();
+        probe.appendMatchKey(coreKey_, namesKey_);
+        index = npvarMemo_.find(coreKey_, namesKey_);
+        if (index != Nuv_NPVarTypeMemo::NONE) {
+            stored = t.get(index);
+            if (stored) {
+                stored->addReference();
+                return index;  // `owned` frees the array definition
+            }
+        }
         hash = probe.hash();
         index = t.findMatching(probe, hash, &stored);
     }
     if (index != Nuv_SharedTable::NONE) {
+        npvarMemo_.remember(coreKey_, namesKey_, index);
         stored->addReference();
-        return index;  // `owned` frees the array definition
+        return index;
     }
     Nuv_NPVarTypeDefn* defn =
         new Nuv_NPVarTypeDefn(kind, pintypeOrUnitName, array, dir, acrossName, throughName);
@@ -203,11 +216,16 @@ unsigned int Nuv_DbBuilder::createNPVarTypeDefn(Nuv_NPVarType kind, const char* 
     std::unique_ptr<Nuv_Sharable> ownedDefn(defn);
     index = t.insertUnmatched(defn, hash);
     ownedDefn.release()->addReference();
+    npvarMemo_.typeStored(t, coreKey_);
+    npvarMemo_.remember(coreKey_, namesKey_, index);
     return index;
 }
 
 unsigned int Nuv_DbBuilder::createNPVarListDefn(Nuv_NPVarList* list) {
-    return enterSharable(NPVAR_TABLE, list);
+    npvarMemo_.sync(table(NPVAR_TABLE));
+    unsigned int index = enterSharable(NPVAR_TABLE, list);
+    npvarMemo_.otherStored(table(NPVAR_TABLE));
+    return index;
 }
 
 unsigned int Nuv_DbBuilder::createNetlistDefn(Nuv_Netlist* netlist) {

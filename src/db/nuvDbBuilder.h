@@ -53,7 +53,10 @@
 #ifndef NUV_DB_DBBUILDER_H
 #define NUV_DB_DBBUILDER_H
 
+#include <string>
+
 #include "nuvNPVarTypeDefn.h"
+#include "nuvNPVarTypeMemo.h"
 #include "nuvRw.h"
 #include "nuvUtil.h"
 
@@ -247,7 +250,10 @@ class Nuv_DbBuilder {
     Nuv_TemplDb* db_;            // borrowed; owned by dir_
     int errorCount_;             // duplicates counted under treatment 3
     Nuv::DuplicateTreatment dup_;
-    long long mtime_;  // given to every template added
+    long long mtime_;              // given to every template added
+    Nuv_NPVarTypeMemo npvarMemo_;  // answers of connection-point type lookups
+    std::string coreKey_;          // the match key of the current probe,
+    std::string namesKey_;         // in its two parts
 };
 
 #endif  // NUV_DB_DBBUILDER_H

@@ -87,6 +87,31 @@ static int difference(int a, int b) {
     return d > INT_MAX ? INT_MAX : (d < INT_MIN ? INT_MIN : static_cast<int>(d));
 }
 
+namespace {
+void appendInt(std::string& key, int value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+// A marker for presence, then the text and its NUL (texts hold no NUL).
+void appendText(std::string& key, const char* text) {
+    key.push_back(text ? '+' : '-');
+    if (text) key.append(text, std::strlen(text) + 1);
+}
+}  // namespace
+
+void Nuv_NPVarTypeDefn::appendMatchKey(std::string& core, std::string& names) const {
+    appendInt(core, type_);
+    appendInt(core, type_ == NUV_NPVAR_STATE ? direction_ : 0);
+    appendText(core, name_);
+    core.push_back(array_ ? '+' : '-');
+    if (array_) {
+        appendInt(core, array_->getNumBounds());
+        for (int i = 0; i < array_->getNumBounds(); ++i) appendInt(core, array_->getBound(i));
+        appendText(core, array_->getActualTypename());
+    }
+    appendText(names, acrossName_);
+    appendText(names, throughName_);
+}
+
 int Nuv_NPVarTypeDefn::compareTo(const RWCollectable* other) const {
     if (int c = Nuv_Sharable::compareTo(other)) return c;
     const Nuv_NPVarTypeDefn* o = static_cast<const Nuv_NPVarTypeDefn*>(other);

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 #include "nuvSharable.h"
 
@@ -139,6 +140,14 @@ class Nuv_NPVarTypeDefn : public Nuv_Sharable {
                       Borrow);
 
     void clear();
+
+    // Appends to `core` a text that two definitions share exactly when
+    // their kind, direction (of a state), name and array definition are the
+    // same, and to `names` one that they share exactly when their across
+    // and through names are.  Definitions with equal texts give equal
+    // results against any other definition; definitions with different
+    // cores are never equal.
+    void appendMatchKey(std::string& core, std::string& names) const;
 
     Nuv_NPVarType type_;
     char* name_;                    // owned (borrowed by a probe); none only

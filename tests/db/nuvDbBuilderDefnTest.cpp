@@ -184,6 +184,49 @@ TEST_F(DbBuilderTest, ConnectionPointTypesMatchAsTheirStoredCopies) {
     }
 }
 
+// The builder remembers the answers of its type lookups.  Since a missing
+// across or through name equals any, which type a lookup finds can change
+// as types are stored; a long mixed run must give, call for call, the index
+// that a plain lookup in a table holding the same types gives (the newest
+// equal type), also when types enter the table behind the builder's back.
+TEST(DbBuilderTypeLookups, AgreeWithThePlainTableThroughoutAMixedRun) {
+    Nuv_TemplDir dir;
+    Nuv_DbBuilder builder(dir, Nuv::DUP_KEEP);
+    Nuv_SharedTable& table = builder.getDatabase()->getNPVarsTable();
+    Nuv_SharedTable reference;
+    const char* const names[] = {"e", "t"};
+    const char* const across[] = {nullptr, "v", "w"};
+    const char* const through[] = {nullptr, "i", "j"};
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int call = 0; call < 3000; ++call) {
+        const Nuv_NPVarType kind = next(4) == 0 ? NUV_NPVAR_STATE : NUV_NPVAR_PIN;
+        const char* name = names[next(2)];
+        const char* a = across[next(3)];
+        const char* t = through[next(3)];
+        const int lower = static_cast<int>(next(3)) - 1;  // -1: no array
+        const Nuv_StateDirection d = next(2) ? NUV_STATE_DIR_IN : NUV_STATE_DIR_OUT;
+        auto array = [lower]() { return lower < 0 ? nullptr : array1(lower, 4); };
+        SCOPED_TRACE("call " + std::to_string(call));
+        if (next(50) == 0) {
+            // A type stored directly, as another user of the database may.
+            unsigned direct = table.insert(new Nuv_NPVarTypeDefn(kind, name, array(), d, a, t));
+            EXPECT_EQ(direct,
+                      reference.insert(new Nuv_NPVarTypeDefn(kind, name, array(), d, a, t)));
+            continue;
+        }
+        std::unique_ptr<Nuv_NPVarTypeDefn> probe(
+            new Nuv_NPVarTypeDefn(kind, name, array(), d, a, t));
+        unsigned expected = reference.findMatching(probe.get());
+        if (expected == Nuv_SharedTable::NONE) expected = reference.insert(probe.release());
+        ASSERT_EQ(builder.createNPVarTypeDefn(kind, name, array(), d, a, t), expected);
+    }
+    EXPECT_EQ(table.entries(), reference.entries());
+}
+
 TEST_F(DbBuilderTest, ArrayConnectionPointKeepsItsBounds) {
     Nuv_ArrayDefn* bounds = array1(1, 4);
     Nuv_NPVarDecl* p = builder_.createNPVar("p", NUV_NPVAR_PIN, "electrical", bounds,
