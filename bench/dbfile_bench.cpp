@@ -13,8 +13,11 @@
 //    template and then its arguments, then loads everything; reports the
 //    processor times (the least of five rounds; the machine may be shared,
 //    so elapsed time would measure the neighbours) and the resident memory
-//    (VmRSS) before connecting, after connecting and after loading
-//    everything.
+//    before connecting, after connecting and after loading everything, in
+//    kB: all of it (VmRSS, which includes the pages of the shared
+//    libraries' code that the process has touched), and the process's own
+//    (RssAnon); "net" is the ratio of what connecting and loading added to
+//    VmRSS.
 // 4. Saves databases of 25,000, 50,000 and 100,000 templates in the binary
 //    form (the least of three saves each) and reports the time per
 //    template: saving is one pass, so it must stay flat.
@@ -48,15 +51,25 @@ double seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-// Resident memory of this process in kB, from /proc/self/status.
-long vmRssKb() {
+// A field of /proc/self/status in kB: "VmRSS" (all resident memory) or
+// "RssAnon" (resident memory of the process's own, without the mapped
+// files, chiefly the code of the shared libraries).
+long statusKb(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const size_t n = std::strlen(field);
     while (std::getline(status, line)) {
-        if (line.compare(0, 6, "VmRSS:") == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
+            return std::strtol(line.c_str() + n + 1, nullptr, 10);
     }
     return -1;
 }
+
+struct Resident {
+    long all = 0;   // VmRSS
+    long anon = 0;  // RssAnon
+    static Resident now() { return Resident{statusKb("VmRSS"), statusKb("RssAnon")}; }
+};
 
 long fileSize(const std::string& path) {
     struct stat st;
@@ -151,14 +164,14 @@ const int kRounds = 5;
 
 int measure(const char* path, int form, int count) {
     Nuv::init();
-    long rssBefore = vmRssKb(), rssConnected = 0, rssLoaded = 0;
+    Resident before = Resident::now(), connected, loaded;
     double connect = 1e9, first = 1e9, args = 1e9, load = 1e9;
     for (int round = 0; round < kRounds; ++round) {
         double t0 = benchtiming::threadSeconds();
         std::unique_ptr<Nuv_TemplDb> db(new Nuv_TemplDb);
         db->connectDb(path, static_cast<Nuv::FileFormat>(form));
         double t1 = benchtiming::threadSeconds();
-        if (round == 0) rssConnected = vmRssKb();
+        if (round == 0) connected = Resident::now();
         const Nuv_TemplInfo* templ = db->findTempl(templName(count / 2).c_str());
         double t2 = benchtiming::threadSeconds();
         const Nuv_Value* value = nullptr;
@@ -169,16 +182,19 @@ int measure(const char* path, int form, int count) {
         double t3 = benchtiming::threadSeconds();
         db->loadAllData();
         double t4 = benchtiming::threadSeconds();
-        if (round == 0) rssLoaded = vmRssKb();
+        if (round == 0) loaded = Resident::now();
         connect = std::min(connect, t1 - t0);
         first = std::min(first, t2 - t1);
         args = std::min(args, t3 - t2);
         load = std::min(load, t4 - t3);
     }
-    std::printf("%-9s %10.4f %10.6f %10.4f %9.3f %8.1f%% %9ld %9ld %9ld %8.1f%% %8.1f%%\n",
-                kFormNames[form], connect, first, args, load, 100.0 * connect / load, rssBefore,
-                rssConnected, rssLoaded, 100.0 * rssConnected / rssLoaded,
-                100.0 * (rssConnected - rssBefore) / (rssLoaded - rssBefore));
+    std::printf(
+        "%-9s %9.4f %9.6f %9.4f %8.3f %8.1f%% %8ld %8ld %8ld %8.1f%% %8ld %8ld %8ld %8.1f%% "
+        "%8.1f%%\n",
+        kFormNames[form], connect, first, args, load, 100.0 * connect / load, before.all,
+        connected.all, loaded.all, 100.0 * connected.all / loaded.all, before.anon, connected.anon,
+        loaded.anon, 100.0 * connected.anon / loaded.anon,
+        100.0 * (connected.all - before.all) / (loaded.all - before.all));
     return 0;
 }
 
@@ -233,9 +249,9 @@ int main(int argc, char** argv) {
     }
 
     std::printf("\nprocessor time in seconds, memory in kB\n");
-    std::printf("%-9s %10s %10s %10s %9s %9s %9s %9s %9s %9s %9s\n", "form", "connect", "1st templ",
-                "its args", "load all", "conn/load", "rss0 kB", "rss conn", "rss all", "conn/all",
-                "net");
+    std::printf("%-9s %9s %9s %9s %8s %9s %8s %8s %8s %9s %8s %8s %8s %9s %9s\n", "form", "connect",
+                "1st templ", "its args", "load all", "conn/load", "rss0", "rss conn", "rss all",
+                "conn/all", "anon0", "anon con", "anon all", "conn/all", "net");
     for (Nuv::FileFormat form : kForms) {
         measureInChild(argv[0], base + "." + kFormNames[form], form, count);
     }

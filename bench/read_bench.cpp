@@ -15,10 +15,10 @@
 //
 // Memory: the peak resident size of the process (VmHWM) is reported, the
 // resident size just after a read, and the heap in use just after a read
-// (mallinfo2, blocks in use and mapped blocks: the database alone, since
-// the reader's buffers are released by then and freed memory the allocator
-// keeps does not count; the slabs of template entries are mapped without
-// the allocator and count in the resident size only).  When the file is generated in
+// (mallinfo2, blocks in use and mapped blocks, and the slabs of nuv's
+// object heap: the database alone, since the reader's buffers are released
+// by then and freed memory the allocator keeps does not count; the slabs of
+// template entries count in the resident size only).  When the file is generated in
 // process the generated text is freed and the peak is reset (/proc/self/clear_refs) before the
 // first read, so the peak is that of reading; where the reset is refused
 // the report says so, and running with a FILE (or under /usr/bin/time -v)
@@ -49,10 +49,10 @@ using namespace benchtiming;
 
 // A field of /proc/self/status in kilobytes ("VmHWM", "VmRSS"), or -1.
 // Bytes of the allocator's blocks in use, those it mapped on their own
-// included.
+// included, and of the slabs of nuv's object heap.
 size_t heapInUse() {
     struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + Nuv_ObjectHeap::mappedBytes();
 }
 
 long statusKb(const char* field) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <new>
 
+#include "nuvObjectHeap.h"
+
 // Under AddressSanitizer the leak checker must look into the slabs: the
 // records and tables of entries living there are reachable only through
 // them, and mapped memory is not scanned unless registered.
@@ -58,16 +60,7 @@ Slab* slabOf(const void* p) {
 
 // Maps a fresh slab aligned to SLAB_SIZE; throws std::bad_alloc.
 Slab* newSlab() {
-    // Map twice the size and unmap the unaligned ends.
-    void* raw =
-        mmap(nullptr, 2 * SLAB_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) throw std::bad_alloc();
-    uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-    uintptr_t aligned = (start + SLAB_SIZE - 1) & ~uintptr_t(SLAB_SIZE - 1);
-    if (aligned > start) munmap(raw, aligned - start);
-    uintptr_t tail = aligned + SLAB_SIZE;
-    uintptr_t rawEnd = start + 2 * SLAB_SIZE;
-    if (rawEnd > tail) munmap(reinterpret_cast<void*>(tail), rawEnd - tail);
+    uintptr_t aligned = reinterpret_cast<uintptr_t>(Nuv_ObjectHeap::mapAligned(SLAB_SIZE));
 #ifdef MADV_POPULATE_WRITE
     // The slab is about to be filled: one call maps its pages instead of a
     // fault per page.  A kernel without it faults them in as they come.

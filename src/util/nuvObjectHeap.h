@@ -1,0 +1,51 @@
+// Nuv_ObjectHeap: the memory of nuv's persistent objects.
+//
+// A database read from template information holds millions of small
+// objects (declarations, values, lists, definitions), made together and
+// mostly freed together.  From the general heap each pays a block header
+// and rounding to 16 bytes, and the allocator's bookkeeping is the largest
+// cost of reading.  Objects of up to MAX_SIZE bytes therefore come from
+// slabs of one size class each (8-byte steps, no header): allocation pops
+// a free block of the slab in use or moves its top; freeing pushes the
+// block onto its slab's free list.  A slab whose last block is freed goes
+// back to the system, so the memory of a database returns when it is
+// destroyed.  Larger objects go to the general heap.
+//
+// In builds with AddressSanitizer every object comes from the general heap,
+// so that the leak checker sees each one.
+//
+// Not thread-safe: like the rest of the library it serves one thread.
+#ifndef NUV_UTIL_OBJECTHEAP_H
+#define NUV_UTIL_OBJECTHEAP_H
+
+#include <cstddef>
+
+class Nuv_ObjectHeap {
+  public:
+    Nuv_ObjectHeap() = delete;
+
+    // Largest object served from slabs.
+    static const size_t MAX_SIZE = 256;
+    // Size of a slab; each size class keeps the slab it allocates from.
+    static const size_t SLAB_SIZE = 256 * 1024;
+
+    // Returns `size` bytes aligned to 8 (16 when the general heap serves
+    // them).  Throws std::bad_alloc when there is no memory.
+    static void* allocate(size_t size);
+
+    // Frees `p`, which allocate(size) returned, with the same `size`.  A
+    // null pointer does nothing.
+    static void release(void* p, size_t size) noexcept;
+
+    // Bytes of the slabs now mapped (0 when the general heap serves every
+    // object); for measurements.
+    static size_t mappedBytes();
+
+    // Maps `size` bytes (a power of two, a multiple of the page size) of
+    // fresh zeroed memory aligned to `size`, to be freed with munmap; the
+    // heaps find a block's slab by masking its address.  Throws
+    // std::bad_alloc when the system refuses.
+    static void* mapAligned(size_t size);
+};
+
+#endif  // NUV_UTIL_OBJECTHEAP_H
