@@ -1,6 +1,7 @@
 #include "nuvNPVarList.h"
 
 #include "nuvAssert.h"
+#include "nuvObjectHeap.h"
 #include "nuvNPVarDecl.h"
 #include "nuvOstreamIndent.h"
 #include "nuvOutputFormat.h"
@@ -12,14 +13,14 @@ NUV_DEFINE_COLLECTABLE(Nuv_NPVarList, NUV_CLASSID_NPVARLIST)
 Nuv_NPVarList::Nuv_NPVarList() : count_(0), decls_(nullptr) {}
 
 Nuv_NPVarList::Nuv_NPVarList(int count)
-    : count_(count > 0 ? count : 0), decls_(new Nuv_NPVarDecl*[count_]()) {}
+    : count_(count > 0 ? count : 0), decls_(Nuv_ObjectHeap::newArray<Nuv_NPVarDecl*>(count_)) {}
 
 Nuv_NPVarList::~Nuv_NPVarList() { clear(); }
 
 void Nuv_NPVarList::clear() {
     if (decls_) {
         for (int i = 0; i < count_; ++i) delete decls_[i];
-        delete[] decls_;
+        Nuv_ObjectHeap::deleteArray(decls_, count_);
     }
     count_ = 0;
     decls_ = nullptr;
@@ -96,7 +97,7 @@ static bool restoreDecls(I& in, int& count, Nuv_NPVarDecl**& decls) {
     // Every stored object takes at least its one-byte tag.
     int n = Nuv_StoredField::restoreCount(in, 1);
     if (n < 0) return false;
-    decls = new Nuv_NPVarDecl*[n]();
+    decls = Nuv_ObjectHeap::newArray<Nuv_NPVarDecl*>(n);
     count = n;
     for (int i = 0; i < n; ++i) {
         Nuv_StoredField::restoreObjectById(in, decls[i], NUV_CLASSID_NPVARDECL, "Nuv_NPVarDecl");

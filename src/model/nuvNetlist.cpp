@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "nuvAssert.h"
+#include "nuvObjectHeap.h"
 #include "nuvHash.h"
 #include "nuvOstreamIndent.h"
 #include "nuvOutputFormat.h"
@@ -14,14 +15,15 @@ NUV_DEFINE_COLLECTABLE(Nuv_Netlist, NUV_CLASSID_NETLIST)
 Nuv_Netlist::Nuv_Netlist() : count_(0), nodes_(nullptr) {}
 
 Nuv_Netlist::Nuv_Netlist(int count)
-    : count_(count > 0 ? count : 0), nodes_(count > 0 ? new char*[count]() : nullptr) {}
+    : count_(count > 0 ? count : 0),
+      nodes_(count > 0 ? Nuv_ObjectHeap::newArray<char*>(count) : nullptr) {}
 
 Nuv_Netlist::~Nuv_Netlist() { clear(); }
 
 void Nuv_Netlist::clear() {
     if (nodes_) {
         for (int i = 0; i < count_; ++i) delete[] nodes_[i];
-        delete[] nodes_;
+        Nuv_ObjectHeap::deleteArray(nodes_, count_);
     }
     count_ = 0;
     nodes_ = nullptr;
@@ -88,7 +90,7 @@ static bool restoreNodes(I& in, int& count, char**& nodes) {
     int n = Nuv_StoredField::restoreCount(in, 1);
     if (n < 0) return false;
     if (n == 0) return true;
-    nodes = new char*[n]();
+    nodes = Nuv_ObjectHeap::newArray<char*>(n);
     count = n;
     for (int i = 0; i < n; ++i) {
         nodes[i] = Nuv_StoredField::restoreString(in);

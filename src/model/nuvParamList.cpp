@@ -1,6 +1,7 @@
 #include "nuvParamList.h"
 
 #include "nuvAssert.h"
+#include "nuvObjectHeap.h"
 #include "nuvOstreamIndent.h"
 #include "nuvOutputFormat.h"
 #include "nuvParamDecl.h"
@@ -16,7 +17,7 @@ namespace {
 void dropValues(int count, Nuv_Value**& values) {
     if (!values) return;
     for (int i = 0; i < count; ++i) delete values[i];
-    delete[] values;
+    Nuv_ObjectHeap::deleteArray(values, count);
     values = nullptr;
 }
 
@@ -25,7 +26,7 @@ void clearList(int& count, Nuv_ParamDecl**& decls, Nuv_Value**& values) {
     dropValues(count, values);
     if (decls) {
         for (int i = 0; i < count; ++i) delete decls[i];
-        delete[] decls;
+        Nuv_ObjectHeap::deleteArray(decls, count);
     }
     decls = nullptr;
     count = 0;
@@ -62,7 +63,7 @@ void restoreList(S& s, int& count, Nuv_ParamDecl**& decls, Nuv_Value**& values) 
     clearList(count, decls, values);
     int n = Nuv_StoredField::restoreCount(s, 1);
     if (n < 0) return;
-    if (n > 0) decls = new Nuv_ParamDecl*[n]();
+    if (n > 0) decls = Nuv_ObjectHeap::newArray<Nuv_ParamDecl*>(n);
     count = n;
     for (int i = 0; i < n && s.good(); ++i) {
         Nuv_StoredField::restoreObject(s, decls[i], "a Nuv_ParamDecl");
@@ -74,7 +75,7 @@ void restoreList(S& s, int& count, Nuv_ParamDecl**& decls, Nuv_Value**& values) 
         failStream(s);
         return;
     }
-    values = new Nuv_Value*[n]();
+    values = Nuv_ObjectHeap::newArray<Nuv_Value*>(n);
     for (int i = 0; i < n && s.good(); ++i) {
         Nuv_StoredField::restoreObject(s, values[i], "a Nuv_Value");
     }
@@ -86,8 +87,19 @@ Nuv_ParamList::Nuv_ParamList() : count_(0), decls_(nullptr), values_(nullptr) {}
 
 Nuv_ParamList::Nuv_ParamList(int count)
     : count_(count > 0 ? count : 0),
-      decls_(count_ > 0 ? new Nuv_ParamDecl*[count_]() : nullptr),
-      values_(count_ > 0 ? new Nuv_Value*[count_]() : nullptr) {}
+      decls_(count_ > 0 ? Nuv_ObjectHeap::newArray<Nuv_ParamDecl*>(count_) : nullptr),
+      values_(nullptr) {
+    // The two arrays are the list's own, so they come from the object heap,
+    // like the list.
+    if (count_ > 0) {
+        try {
+            values_ = Nuv_ObjectHeap::newArray<Nuv_Value*>(count_);
+        } catch (...) {
+            Nuv_ObjectHeap::deleteArray(decls_, count_);
+            throw;
+        }
+    }
+}
 
 Nuv_ParamList::~Nuv_ParamList() { clearList(count_, decls_, values_); }
 
@@ -111,7 +123,7 @@ void Nuv_ParamList::setParam(int i, Nuv_ParamDecl* decl, Nuv_Value* value) {
     decls_[i] = decl;
     if (!values_) {
         if (!value) return;
-        values_ = new Nuv_Value*[count_]();
+        values_ = Nuv_ObjectHeap::newArray<Nuv_Value*>(count_);
     }
     if (values_[i] != value) delete values_[i];
     values_[i] = value;
@@ -122,7 +134,7 @@ void Nuv_ParamList::checkForValues() const {
     for (int i = 0; i < count_; ++i) {
         if (values_[i]) return;
     }
-    delete[] values_;
+    Nuv_ObjectHeap::deleteArray(values_, count_);
     values_ = nullptr;
 }
 

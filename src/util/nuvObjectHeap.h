@@ -18,7 +18,11 @@
 #ifndef NUV_UTIL_OBJECTHEAP_H
 #define NUV_UTIL_OBJECTHEAP_H
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
 
 class Nuv_ObjectHeap {
   public:
@@ -40,6 +44,23 @@ class Nuv_ObjectHeap {
     // Bytes of the slabs now mapped (0 when the general heap serves every
     // object); for measurements.
     static size_t mappedBytes();
+
+    // An array of `n` null pointers (or zeros) of type T, for an object
+    // that keeps it to itself and frees it with deleteArray(p, n).  Throws
+    // std::bad_alloc when there is no memory.
+    template <class T>
+    static T* newArray(size_t n) {
+        static_assert(std::is_trivially_copyable<T>::value, "plain data only");
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        T* p = static_cast<T*>(allocate(n * sizeof(T)));
+        std::fill_n(p, n, T());
+        return p;
+    }
+    // Frees an array that newArray<T>(n) made; null does nothing.
+    template <class T>
+    static void deleteArray(T* p, size_t n) noexcept {
+        release(p, n * sizeof(T));
+    }
 
     // Maps `size` bytes (a power of two, a multiple of the page size) of
     // fresh zeroed memory aligned to `size`, to be freed with munmap; the
