@@ -1,6 +1,7 @@
 #include "nuvNetlist.h"
 
 #include <cstring>
+#include <memory>
 
 #include "nuvAssert.h"
 #include "nuvObjectHeap.h"
@@ -22,7 +23,7 @@ Nuv_Netlist::~Nuv_Netlist() { clear(); }
 
 void Nuv_Netlist::clear() {
     if (nodes_) {
-        for (int i = 0; i < count_; ++i) delete[] nodes_[i];
+        for (int i = 0; i < count_; ++i) Nuv_ObjectHeap::deleteText(nodes_[i]);
         Nuv_ObjectHeap::deleteArray(nodes_, count_);
     }
     count_ = 0;
@@ -31,9 +32,11 @@ void Nuv_Netlist::clear() {
 
 void Nuv_Netlist::init() { Nuv_Netlist::init_rw(); }
 
+// Node names are the netlist's own, so they come from the object heap, like
+// the netlist; a missing or empty name is kept as none.
 void Nuv_Netlist::setNode(int i, const char* name) {
-    char* copy = Nuv::copyString(name, true, true);
-    delete[] nodes_[i];
+    char* copy = name && *name ? Nuv_ObjectHeap::copyText(name) : nullptr;
+    Nuv_ObjectHeap::deleteText(nodes_[i]);
     nodes_[i] = copy;
 }
 
@@ -93,8 +96,9 @@ static bool restoreNodes(I& in, int& count, char**& nodes) {
     nodes = Nuv_ObjectHeap::newArray<char*>(n);
     count = n;
     for (int i = 0; i < n; ++i) {
-        nodes[i] = Nuv_StoredField::restoreString(in);
+        std::unique_ptr<char[]> text(Nuv_StoredField::restoreString(in));
         if (!in.good()) return false;
+        if (text) nodes[i] = Nuv_ObjectHeap::copyText(text.get());
     }
     return true;
 }

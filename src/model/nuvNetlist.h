@@ -70,7 +70,7 @@ class Nuv_Netlist : public Nuv_Sharable {
 
     int count_;
     char** nodes_;  // owned array of owned names (entries may be null), or
-                    // null when count_ is 0
+                    // null when count_ is 0; both from the object heap
 };
 
 #endif  // NUV_MODEL_NETLIST_H

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -55,6 +56,19 @@ class Nuv_ObjectHeap {
         T* p = static_cast<T*>(allocate(n * sizeof(T)));
         std::fill_n(p, n, T());
         return p;
+    }
+    // A copy of the NUL-terminated `text` (not null), for an object that
+    // keeps it to itself and frees it with deleteText.  Throws
+    // std::bad_alloc when there is no memory.
+    static char* copyText(const char* text) {
+        const size_t n = std::strlen(text) + 1;
+        char* p = static_cast<char*>(allocate(n));
+        std::memcpy(p, text, n);
+        return p;
+    }
+    // Frees a text that copyText made; null does nothing.
+    static void deleteText(char* text) noexcept {
+        if (text) release(text, std::strlen(text) + 1);
     }
     // Frees an array that newArray<T>(n) made; null does nothing.
     template <class T>
