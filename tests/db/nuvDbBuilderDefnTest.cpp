@@ -212,10 +212,15 @@ TEST(DbBuilderTypeLookups, AgreeWithThePlainTableThroughoutAMixedRun) {
         auto array = [lower]() { return lower < 0 ? nullptr : array1(lower, 4); };
         SCOPED_TRACE("call " + std::to_string(call));
         if (next(50) == 0) {
-            // A type stored directly, as another user of the database may.
-            unsigned direct = table.insert(new Nuv_NPVarTypeDefn(kind, name, array(), d, a, t));
-            EXPECT_EQ(direct,
-                      reference.insert(new Nuv_NPVarTypeDefn(kind, name, array(), d, a, t)));
+            // A type stored directly, as another user of the database may;
+            // insert keeps it only when nothing equal is stored.
+            auto storeDirectly = [&](Nuv_SharedTable& into) {
+                Nuv_NPVarTypeDefn* type = new Nuv_NPVarTypeDefn(kind, name, array(), d, a, t);
+                unsigned index = into.insert(type);
+                if (into.get(index) != type) delete type;
+                return index;
+            };
+            EXPECT_EQ(storeDirectly(table), storeDirectly(reference));
             continue;
         }
         std::unique_ptr<Nuv_NPVarTypeDefn> probe(
