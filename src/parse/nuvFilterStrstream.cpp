@@ -3,8 +3,10 @@
 #include "nuvFilterStrstream.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -55,7 +57,8 @@ Nuv_FilterStrstream::Nuv_FilterStrstream(std::stringbuf& buffer, std::istream& i
       storage_(nullptr),
       capacity_(0),
       begin_(nullptr),
-      end_(nullptr) {
+      end_(nullptr),
+      released_(nullptr) {
     const size_t size = readAll(input);
     bool lent = false;
     if (storage_ != nullptr) {
@@ -73,6 +76,7 @@ Nuv_FilterStrstream::Nuv_FilterStrstream(std::stringbuf& buffer, std::istream& i
     }
     begin_ = GetArea::first(buffer);
     end_ = GetArea::last(buffer);
+    released_ = begin_;
     if (static_cast<size_t>(end_ - begin_) != size || GetArea::next(buffer) != begin_) {
         // Only a buffer not open for input can get here.
         Nuv_bombText("Nuv_FilterStrstream: the string buffer does not read its text",
@@ -103,6 +107,24 @@ void Nuv_FilterStrstream::reserveStorage(size_t capacity, size_t filled) {
     std::free(storage_);
     storage_ = grown;
     capacity_ = capacity;
+}
+
+void Nuv_FilterStrstream::releaseReadText() {
+    // The lookahead and the positions in messages never reach this far back.
+    const ptrdiff_t kMargin = ptrdiff_t(64) << 10;
+    const ptrdiff_t kStep = ptrdiff_t(4) << 20;
+    if (storage_ == nullptr) return;
+    const char* const stop = cursor() - kMargin;
+    if (stop - released_ < kStep) return;
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(released_) + page - 1) & ~(page - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(stop) & ~(page - 1);
+    // Pages of the copy that ended up in the general heap's own memory are
+    // released just the same: they lie inside the copy's block, and the
+    // heap does not rely on their content.
+    if (to <= from) return;
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    released_ = reinterpret_cast<const char*>(to);
 }
 
 size_t Nuv_FilterStrstream::readAll(std::istream& input) {

@@ -45,6 +45,16 @@ class Nuv_FilterStrstream final : public std::istream {
     Nuv_FilterStrstream(const Nuv_FilterStrstream&) = delete;
     Nuv_FilterStrstream& operator=(const Nuv_FilterStrstream&) = delete;
 
+    // Gives the memory of the text already read back to the system: every
+    // whole page that ends well (64 KB) behind the read position, once at
+    // least 4 MB have gathered.  Reading that part again afterwards, through
+    // either view or the buffer's str(), gives NUL characters instead of
+    // the text.  For a reader that never goes back, such as
+    // Nuv_Parse::readFile, which so holds a large file and the database
+    // built from it at once only for the part not yet read.  Does nothing
+    // when the copy was handed to the buffer instead of lent (see above).
+    void releaseReadText();
+
     // The copy: [textBegin(), textEnd()).  Not NUL-terminated.
     const char* textBegin() const { return begin_; }
     const char* textEnd() const { return end_; }
@@ -128,6 +138,7 @@ class Nuv_FilterStrstream final : public std::istream {
     size_t capacity_;         // characters storage_ holds
     char* begin_;             // start of the copy
     char* end_;               // end of the copy
+    const char* released_;    // the text before it went back to the system
 };
 
 #endif  // NUV_PARSE_FILTER_STRSTREAM_H

@@ -714,6 +714,9 @@ Nuv_TemplDb* TemplReader::readAll(const char* fileName, const char* rootTemplNam
         check(token == NUV_TOKEN_TEMPLATE, "Condition \"token == NUV_TOKEN_TEMPLATE\" failed",
               __LINE__);
         if (readTemplate(rootName) == nullptr) return nullptr;
+        // The reader never goes back: the text of the templates read gives
+        // way to the database built from it.
+        in_.releaseReadText();
     }
     check(in_.eof(), "Condition \"templStream.eof()\" failed", __LINE__);
     return builder_.getDatabase();

@@ -2,8 +2,11 @@
 // and the character operations, which must leave the same value, position
 // and state bits as the std::istream operations they stand for.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -132,6 +135,51 @@ TEST(FilterStrstream, BufferOpenForInputOnlyReadsTheCopy) {
     EXPECT_EQ(std::string(input.textBegin(), input.textEnd()), "a\nb");
     EXPECT_EQ(buffer.str(), "a\nb");
     EXPECT_EQ(input.getChar(), 'a');
+}
+
+// Pages of [from, to) that are in memory.
+size_t residentPages(const char* from, const char* to) {
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t a = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+    const uintptr_t b = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+    if (b <= a) return 0;
+    std::vector<unsigned char> pages((b - a) / page);
+    if (mincore(reinterpret_cast<void*>(a), b - a, pages.data()) != 0) return SIZE_MAX;
+    return static_cast<size_t>(
+        std::count_if(pages.begin(), pages.end(), [](unsigned char v) { return (v & 1) != 0; }));
+}
+
+// Releasing the text already read gives back the pages well behind the read
+// position, only once enough has gathered, and leaves everything ahead
+// intact; a copy handed to the buffer instead of lent is left alone.
+TEST(FilterStrstream, ReleasingTheReadTextKeepsWhatIsAhead) {
+    std::string text;
+    for (int i = 0; text.size() < (size_t(12) << 20); ++i)
+        text += "line " + std::to_string(i) + "\n";
+    std::istringstream source(text);
+    std::stringbuf buffer;
+    Nuv_FilterStrstream input(buffer, source, 0);
+    const char* const begin = input.textBegin();
+    const size_t n = static_cast<size_t>(input.textEnd() - begin);
+    ASSERT_EQ(n, text.size());
+
+    input.setCursor(begin + (size_t(2) << 20));
+    input.releaseReadText();  // less than the step gathered: nothing goes
+    EXPECT_EQ(std::string(begin, 100), text.substr(0, 100));
+
+    const size_t at = size_t(9) << 20;
+    input.setCursor(begin + at);
+    input.releaseReadText();
+    EXPECT_EQ(residentPages(begin, begin + at - (size_t(1) << 20)), 0u);
+    EXPECT_EQ(std::string(begin + at - 100, input.textEnd()), text.substr(at - 100));
+    EXPECT_EQ(input.getChar(), text[at]);
+
+    std::istringstream again(text);
+    std::stringbuf inputOnly(std::ios_base::in);
+    Nuv_FilterStrstream copied(inputOnly, again, 0);
+    copied.setCursor(copied.textBegin() + at);
+    copied.releaseReadText();
+    EXPECT_EQ(std::string(copied.textBegin(), copied.textEnd()), text);
 }
 
 TEST(FilterStrstream, LeavesTheBufferEmptyWhenDestroyed) {

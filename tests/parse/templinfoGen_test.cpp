@@ -5,9 +5,11 @@
 // the input inside each construct it reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../../bench/templinfo_gen.h"
 #include "../../bench/templinfo_walk.h"
@@ -45,6 +47,47 @@ TEST(TemplinfoGen, GeneratedTextIsReadable) {
         } catch (const RWxmsg& e) {
             ADD_FAILURE() << "seed " << seed << ": " << e.what();
         }
+    }
+}
+
+// The text of every template of `db`, in name order, in the resolved text
+// format.
+std::vector<std::string> dumps(const Nuv_TemplDb& db) {
+    std::vector<std::string> out;
+    db.applyToTempls(
+        [](const Nuv_TemplInfo& info, void* data) {
+            std::ostringstream text;
+            Nuv_OstreamIndent indent;
+            info.write(text, indent, Nuv_OutputFormat(Nuv_OutputFormat::ResolvedTextFormat));
+            static_cast<std::vector<std::string>*>(data)->push_back(text.str());
+            return true;
+        },
+        &out, true);
+    return out;
+}
+
+// A text large enough that the reader gives the part it has read back to
+// the system as it goes: every template must read as it does from a small
+// text that the reader keeps whole.  The large text begins with the small
+// one (the same seed writes the same templates first).
+TEST(TemplinfoGen, ALargeTextReadsLikeItsBeginning) {
+    TemplinfoGen bigGen(7);
+    std::string big;
+    bigGen.appendFile(big, size_t(14) << 20, false);
+    const std::string small = generate(7, 200000);
+    ASSERT_EQ(big.compare(0, small.size(), small), 0);
+
+    Nuv_TemplDir bigDir, smallDir;
+    Nuv_DbBuilder bigBuilder(bigDir, Nuv::DUP_REPLACE), smallBuilder(smallDir, Nuv::DUP_REPLACE);
+    std::istringstream bigIn(big), smallIn(small);
+    ASSERT_NE(Nuv_Parse::readFile(bigBuilder, bigIn, "big.3.qo_nuv", nullptr), nullptr);
+    ASSERT_NE(Nuv_Parse::readFile(smallBuilder, smallIn, "small.3.qo_nuv", nullptr), nullptr);
+    const std::vector<std::string> all = dumps(*bigBuilder.getDatabase());
+    EXPECT_EQ(all.size(), bigGen.templatesWritten());
+    const std::vector<std::string> first = dumps(*smallBuilder.getDatabase());
+    ASSERT_GT(first.size(), 10u);
+    for (const std::string& text : first) {
+        EXPECT_EQ(std::count(all.begin(), all.end(), text), 1) << text.substr(0, 200);
     }
 }
 
