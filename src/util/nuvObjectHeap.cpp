@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -147,6 +149,13 @@ void Nuv_ObjectHeap::release(void* p, size_t size) noexcept {
         return;
     }
     Slab* slab = slabOf(p);
+    // A size other than the one allocated would put the block on the wrong
+    // free list and corrupt memory later; stop here instead.
+    if (slab->sizeClass != (size == 0 ? 1 : (size + 7) / 8)) {
+        std::fprintf(stderr, "Nuv_ObjectHeap: block of %zu bytes freed as %zu bytes\n",
+                     size_t(slab->sizeClass) * 8, size);
+        std::abort();
+    }
     FreeBlock* block = static_cast<FreeBlock*>(p);
     block->next = slab->free;
     slab->free = block;

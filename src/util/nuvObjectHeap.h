@@ -39,7 +39,9 @@ class Nuv_ObjectHeap {
     static void* allocate(size_t size);
 
     // Frees `p`, which allocate(size) returned, with the same `size`.  A
-    // null pointer does nothing.
+    // null pointer does nothing.  A size of another class than the block's
+    // is reported on standard error and aborts the process, since going on
+    // would corrupt memory.
     static void release(void* p, size_t size) noexcept;
 
     // Bytes of the slabs now mapped (0 when the general heap serves every
