@@ -12,11 +12,7 @@
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define NUV_OBJECTS_ON_GENERAL_HEAP 1
-size_t Nuv_ObjectHeap::mappedBytes() { return slabsMapped * SLAB_SIZE; }
-
 #endif
-size_t Nuv_ObjectHeap::mappedBytes() { return slabsMapped * SLAB_SIZE; }
-
 #endif
 
 void* Nuv_ObjectHeap::mapAligned(size_t size) {
