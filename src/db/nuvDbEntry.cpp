@@ -19,7 +19,7 @@ void destroyObject(RWCollectable* object) {
 }
 }  // namespace
 
-Nuv_DbEntry::Nuv_DbEntry(RWCollectable* object) : position_(0), word_(0), flags_(0) {
+Nuv_DbEntry::Nuv_DbEntry(RWCollectable* object) : position_(0), fileOffset_(0), handle_(0) {
     if (object) setLoaded(object);
 }
 
@@ -27,42 +27,31 @@ Nuv_DbEntry::~Nuv_DbEntry() { destroyObject(releaseObject()); }
 
 void Nuv_DbEntry::setLoaded(RWCollectable* object) {
     try {
-        word_ = Nuv_DbObjectTable::add(object, static_cast<int32_t>(word_));
+        handle_ = Nuv_DbObjectTable::add(object);
     } catch (...) {
         destroyObject(object);
         throw;
-    }
-    flags_ |= LOADED;
-}
-
-void Nuv_DbEntry::setFileOffset(int32_t offset) {
-    if (isLoaded()) {
-        Nuv_DbObjectTable::setFileOffset(word_, offset);
-    } else {
-        word_ = static_cast<uint32_t>(offset);
     }
 }
 
 RWCollectable* Nuv_DbEntry::releaseObject() {
     if (!isLoaded()) return nullptr;
-    RWCollectable* object = Nuv_DbObjectTable::object(word_);
-    int32_t offset = Nuv_DbObjectTable::fileOffset(word_);
-    Nuv_DbObjectTable::remove(word_);
-    word_ = static_cast<uint32_t>(offset);
-    flags_ &= static_cast<uint8_t>(~LOADED);
+    RWCollectable* object = Nuv_DbObjectTable::object(handle_);
+    Nuv_DbObjectTable::remove(handle_);
+    handle_ = 0;
     return object;
 }
 
 RWCollectable* Nuv_DbEntry::replaceObject(RWCollectable* object) {
     RWCollectable* old = nullptr;
     if (isLoaded()) {
-        old = Nuv_DbObjectTable::object(word_);
-        Nuv_DbObjectTable::replace(word_, object, 0);
+        old = Nuv_DbObjectTable::object(handle_);
+        Nuv_DbObjectTable::setObject(handle_, object);
     } else {
-        word_ = Nuv_DbObjectTable::add(object, 0);
-        flags_ |= LOADED;
+        handle_ = Nuv_DbObjectTable::add(object);
     }
     position_ = 0;
+    fileOffset_ = 0;
     return old;
 }
 
@@ -84,7 +73,7 @@ void Nuv_DbEntry::saveObject(RWFile& f) {
         f.SetError();
         return;
     }
-    setFileOffset(static_cast<int32_t>(offset));
+    fileOffset_ = static_cast<int32_t>(offset);
     f << static_cast<const RWCollectable*>(getObject());
 }
 
@@ -106,7 +95,7 @@ RWCollectable* Nuv_DbEntry::loadObject(RWvistream& is) {
 
 RWCollectable* Nuv_DbEntry::loadObject(RWFile& f) {
     if (isLoaded()) return getObject();
-    if (!f.SeekTo(static_cast<int32_t>(word_))) {
+    if (!f.SeekTo(fileOffset_)) {
         f.SetError();
         return nullptr;
     }
@@ -151,7 +140,7 @@ void Nuv_DbEntry::restoreGuts(RWFile& f) {
     destroyObject(releaseObject());
     int offset = 0;
     f.Read(offset);
-    word_ = static_cast<uint32_t>(offset);
+    fileOffset_ = offset;
 }
 
 void Nuv_DbEntry::saveGuts(RWvostream& os) const {
@@ -161,5 +150,5 @@ void Nuv_DbEntry::saveGuts(RWvostream& os) const {
 
 void Nuv_DbEntry::saveGuts(RWFile& f) const {
     RWCollectable::saveGuts(f);
-    f.Write(getFileOffset());
+    f.Write(fileOffset_);
 }

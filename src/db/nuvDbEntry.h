@@ -18,11 +18,10 @@
 // throwing).  Named entries (nuvNamedDbEntry.h) compare by name.
 //
 // Memory.  A connected database holds one entry per template before it
-// reads any record, so the fixed part of an entry is 17 bytes after the
+// reads any record, so the fixed part of an entry is 12 bytes after the
 // virtual table pointer: both positions (32 bits each, all the stored form
-// allows) and one byte of flags.  A loaded entry keeps its object in a slot
-// of Nuv_DbObjectTable (nuvDbObjectTable.h) together with its RWFile
-// offset, and the slot's handle in place of the offset.
+// allows) and the 32-bit handle of the slot of Nuv_DbObjectTable
+// (nuvDbObjectTable.h) that holds the object of a loaded entry.
 #ifndef NUV_DB_DBENTRY_H
 #define NUV_DB_DBENTRY_H
 
@@ -37,7 +36,7 @@ class Nuv_DbEntry : public Nuv_RWCollectable {
     NUV_DECLARE_COLLECTABLE(Nuv_DbEntry)
   public:
     // An empty entry: no object, positions 0, not loaded.
-    Nuv_DbEntry() : position_(0), word_(0), flags_(0) {}
+    Nuv_DbEntry() : position_(0), fileOffset_(0), handle_(0) {}
     // Takes ownership of `object` (null allowed); the entry is loaded
     // exactly when `object` is not null.  Positions 0.  Throws
     // std::bad_alloc, after destroying `object`, when there is no memory.
@@ -49,15 +48,13 @@ class Nuv_DbEntry : public Nuv_RWCollectable {
 
     // The object when it is in memory, else null.  Does not load.
     RWCollectable* getObject() const {
-        return isLoaded() ? Nuv_DbObjectTable::object(word_) : nullptr;
+        return isLoaded() ? Nuv_DbObjectTable::object(handle_) : nullptr;
     }
-    bool isLoaded() const { return (flags_ & LOADED) != 0; }
+    bool isLoaded() const { return handle_ != 0; }
     // Where the object was saved or is to be read: the position in a
     // virtual stream, and the offset in an RWFile.
     long getPosition() const { return position_; }
-    int getFileOffset() const {
-        return isLoaded() ? Nuv_DbObjectTable::fileOffset(word_) : static_cast<int32_t>(word_);
-    }
+    int getFileOffset() const { return fileOffset_; }
 
     // Hands the object to the caller, who owns it from then on, and leaves
     // the entry empty and not loaded.  The positions stay.
@@ -103,31 +100,17 @@ class Nuv_DbEntry : public Nuv_RWCollectable {
     void saveGuts(RWvostream& os) const override;
     void saveGuts(RWFile& f) const override;
 
-  protected:
-    // Bits 1 to 7 of the flags byte belong to the subclass (a named entry
-    // keeps its name's length there); they read as 0 to 127.
-    uint8_t getSubclassBits() const { return static_cast<uint8_t>(flags_ >> 1); }
-    void setSubclassBits(uint8_t bits) {
-        flags_ = static_cast<uint8_t>((flags_ & LOADED) | (bits << 1));
-    }
-
   private:
-    enum : uint8_t { LOADED = 1 };
-
     // Makes `object` (owned from then on) the loaded object; the entry
     // must not be loaded.  Throws std::bad_alloc when there is no memory,
     // after destroying `object`; the entry is then unchanged.
     void setLoaded(RWCollectable* object);
-    // Records the RWFile offset, loaded or not.
-    void setFileOffset(int32_t offset);
 
     // Both positions fit the 32 bits of the stored form (saveObject refuses
     // larger ones), so they are kept in 32 bits.
-    int32_t position_;  // position in a virtual stream
-    uint32_t word_;     // not loaded: the RWFile offset (its bits);
-                        // loaded: the handle of the slot that holds the
-                        // object (owned) and the offset
-    uint8_t flags_;     // LOADED, and the subclass's bits
+    int32_t position_;    // position in a virtual stream
+    int32_t fileOffset_;  // offset in an RWFile
+    uint32_t handle_;     // slot of the object (owned) while loaded, else 0
 };
 
 #endif  // NUV_DB_DBENTRY_H

@@ -11,7 +11,7 @@ uint32_t Nuv_DbObjectTable::used_ = 0;
 uint32_t Nuv_DbObjectTable::live_ = 0;
 uint32_t Nuv_DbObjectTable::firstFree_ = 0;
 
-uint32_t Nuv_DbObjectTable::add(RWCollectable* object, int32_t fileOffset) {
+uint32_t Nuv_DbObjectTable::add(RWCollectable* object) {
     uint32_t handle = firstFree_;
     if (handle != 0) {
         firstFree_ = slots_[handle].nextFree;
@@ -32,8 +32,6 @@ uint32_t Nuv_DbObjectTable::add(RWCollectable* object, int32_t fileOffset) {
         handle = used_++;
     }
     slots_[handle].object = object;
-    slots_[handle].fileOffset = fileOffset;
-    slots_[handle].nextFree = 0;
     ++live_;
     return handle;
 }
@@ -46,7 +44,6 @@ void Nuv_DbObjectTable::remove(uint32_t handle) {
         capacity_ = used_ = firstFree_ = 0;
         return;
     }
-    slots_[handle].object = nullptr;
     slots_[handle].nextFree = firstFree_;
     firstFree_ = handle;
 }

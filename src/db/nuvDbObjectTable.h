@@ -4,8 +4,7 @@
 // start, but an entry's object exists only once it is loaded.  A pointer in
 // every entry would cost a connected database 8 bytes a template for
 // nothing, so a loaded entry keeps a 32-bit handle to a slot of this table
-// instead, and the slot holds the object together with the entry's RWFile
-// offset (whose place in the entry the handle takes while it is loaded).
+// instead, and the slot holds the object.
 //
 // Handles are never 0.  A freed slot is reused by the next add; when the
 // last slot is freed the table gives its memory back.
@@ -23,31 +22,24 @@ class Nuv_DbObjectTable {
     Nuv_DbObjectTable() = delete;
 
     // Takes a slot for `object` (null allowed; the table does not own it)
-    // and `fileOffset`, and returns its handle.  Throws std::bad_alloc when
-    // there is no memory or no handle left; the table is then unchanged.
-    static uint32_t add(RWCollectable* object, int32_t fileOffset);
+    // and returns its handle.  Throws std::bad_alloc when there is no
+    // memory or no handle left; the table is then unchanged.
+    static uint32_t add(RWCollectable* object);
 
     // Frees the slot of `handle`, which add returned and which is not yet
     // freed.  The object is left alone.
     static void remove(uint32_t handle);
 
-    // The object and the offset kept for `handle` (a live handle).
+    // The object kept for `handle` (a live handle), and its replacement.
     static RWCollectable* object(uint32_t handle) { return slots_[handle].object; }
-    static int32_t fileOffset(uint32_t handle) { return slots_[handle].fileOffset; }
-    static void setFileOffset(uint32_t handle, int32_t offset) {
-        slots_[handle].fileOffset = offset;
-    }
-    // Puts `object` and `offset` into the live slot of `handle`.
-    static void replace(uint32_t handle, RWCollectable* object, int32_t offset) {
+    static void setObject(uint32_t handle, RWCollectable* object) {
         slots_[handle].object = object;
-        slots_[handle].fileOffset = offset;
     }
 
   private:
-    struct Slot {
+    union Slot {
         RWCollectable* object;  // borrowed: the entry owns it
-        int32_t fileOffset;
-        uint32_t nextFree;  // next free slot while this one is free; 0 ends
+        uint32_t nextFree;      // while free: the next free slot; 0 ends
     };
 
     static Slot* slots_;         // owned; slot 0 is never handed out

@@ -22,7 +22,7 @@ size_t roundUp8(size_t n) { return (n + 7) & ~size_t(7); }
 }  // namespace
 
 Nuv_NamedDbEntry::Nuv_NamedDbEntry(const RWCString& name, RWCollectable* object)
-    : Nuv_DbEntry(object) {
+    : Nuv_DbEntry(object), nameCode_(0) {
     nameStart_[0] = '\0';
     setName(name.data(), name.length());
 }
@@ -47,7 +47,7 @@ long long Nuv_NamedDbEntry::getNameWord() const { return isInline() ? 0 : block(
 
 inline void Nuv_NamedDbEntry::clearName() {
     if (!isInline()) std::free(block());
-    setSubclassBits(0);
+    nameCode_ = 0;
     nameStart_[0] = '\0';
 }
 
@@ -55,7 +55,7 @@ inline char* Nuv_NamedDbEntry::prepareName(size_t n, long long word) {
     if (word == 0 && n <= MAX_INLINE_NAME) {
         // What the allocation holds for certain: after a name block only the
         // entry itself.
-        size_t capacity = inlineCapacity(isInline() ? getSubclassBits() : 0);
+        size_t capacity = inlineCapacity(isInline() ? nameCode_ : 0);
         bool fits = n + 1 <= capacity;
         if (!fits) {
             size_t offset = inlineOffset();
@@ -63,7 +63,7 @@ inline char* Nuv_NamedDbEntry::prepareName(size_t n, long long word) {
         }
         if (fits) {
             clearName();
-            setSubclassBits(static_cast<uint8_t>(n));
+            nameCode_ = static_cast<uint8_t>(n);
             // The name runs on past the array into the rest of the entry's
             // allocation, so it is reached through a plain pointer.
             char* const name = nameStart_;
@@ -79,7 +79,7 @@ inline char* Nuv_NamedDbEntry::prepareName(size_t n, long long word) {
     b->bytes[n] = '\0';
     clearName();
     std::memcpy(nameStart_, &b, sizeof b);
-    setSubclassBits(NAME_BLOCK);
+    nameCode_ = NAME_BLOCK;
     return b->bytes;
 }
 

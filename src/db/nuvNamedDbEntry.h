@@ -10,9 +10,9 @@
 // RWCString (all its bytes, NULs included).
 //
 // Memory.  A connected database holds one entry per template whether or not
-// it reads any record, so the entry is kept small: the name begins 17 bytes
-// after the virtual table pointer, and its length (up to 126 bytes inline)
-// shares the flags byte of the entry.  Named entries made with
+// it reads any record, so the entry is kept small: the name begins 13 bytes
+// after the virtual table pointer, behind one byte that holds its length
+// (up to 254 bytes inline).  Named entries made with
 // new come from Nuv_DbEntryHeap, and the name is kept right behind the fixed
 // fields, in the same allocation, which grows in place as the name is set
 // (by a constructor or a restore) while the entry is the heap's most recent
@@ -34,7 +34,7 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
     NUV_DECLARE_COLLECTABLE(Nuv_NamedDbEntry)
   public:
     // An empty name, no object.
-    Nuv_NamedDbEntry() { nameStart_[0] = '\0'; }
+    Nuv_NamedDbEntry() : nameCode_(0) { nameStart_[0] = '\0'; }
     // Copies `name`; takes ownership of `object` (null allowed).
     Nuv_NamedDbEntry(const RWCString& name, RWCollectable* object);
     // Frees a separately kept name.
@@ -52,7 +52,7 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
     // as a C string it is the name proper.  Valid until the name changes or
     // the entry is destroyed.
     const char* getNameData() const { return isInline() ? nameStart_ : block()->bytes; }
-    size_t getNameLength() const { return isInline() ? getSubclassBits() : block()->length; }
+    size_t getNameLength() const { return isInline() ? nameCode_ : block()->length; }
     // A copy of the whole entry name.
     RWCString getName() const { return RWCString(getNameData(), getNameLength()); }
 
@@ -91,10 +91,9 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
         size_t length;
         char bytes[1];  // the name and its NUL; the block is made long enough
     };
-    // The subclass bits of the entry (nuvDbEntry.h) hold the length of an
-    // inline name, or NAME_BLOCK.
-    enum : uint8_t { NAME_BLOCK = 127, MAX_INLINE_NAME = 126 };
-    bool isInline() const { return getSubclassBits() != NAME_BLOCK; }
+    // nameCode_ holds the length of an inline name, or NAME_BLOCK.
+    enum : uint8_t { NAME_BLOCK = 255, MAX_INLINE_NAME = 254 };
+    bool isInline() const { return nameCode_ != NAME_BLOCK; }
 
     // The helpers below are defined (inline) in nuvNamedDbEntry.cpp, their
     // only user.
@@ -117,8 +116,9 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
     template <class S>
     void restoreName(S& s);
 
-    // Begins right behind the entry's flags byte.
-    char nameStart_[15];  // inline: the name's first bytes (it continues
+    // Both begin in the tail of the entry's fixed fields.
+    uint8_t nameCode_;    // the inline name's length, or NAME_BLOCK
+    char nameStart_[11];  // inline: the name's first bytes (it continues
                           // past the entry when the allocation grew);
                           // block: the NameBlock pointer (owned)
 };

@@ -30,9 +30,9 @@ std::string nameOf(const Nuv_NamedDbEntry& e) {
     return std::string(e.getNameData(), e.getNameLength());
 }
 
-// Around the room in the entry itself (14), the longest inline name (126)
+// Around the room in the entry itself (10), the longest inline name (254)
 // and the heap's largest allocation (4096).
-const size_t kLengths[] = {0, 1, 13, 14, 15, 40, 125, 126, 127, 255, 300, 4095, 4096, 5000, 70000};
+const size_t kLengths[] = {0, 1, 9, 10, 11, 40, 253, 254, 255, 300, 4095, 4096, 5000, 70000};
 
 TEST(NamedDbEntryName, EveryLengthOnTheHeapAndOnTheStack) {
     for (size_t n : kLengths) {
