@@ -112,7 +112,7 @@ void Nuv_FilterStrstream::reserveStorage(size_t capacity, size_t filled) {
 void Nuv_FilterStrstream::releaseReadText() {
     // The lookahead and the positions in messages never reach this far back.
     const ptrdiff_t kMargin = ptrdiff_t(64) << 10;
-    const ptrdiff_t kStep = ptrdiff_t(4) << 20;
+    const ptrdiff_t kStep = ptrdiff_t(1) << 20;
     if (storage_ == nullptr) return;
     const char* const stop = cursor() - kMargin;
     if (stop - released_ < kStep) return;

@@ -47,7 +47,7 @@ class Nuv_FilterStrstream final : public std::istream {
 
     // Gives the memory of the text already read back to the system: every
     // whole page that ends well (64 KB) behind the read position, once at
-    // least 4 MB have gathered.  Reading that part again afterwards, through
+    // least 1 MB has gathered.  Reading that part again afterwards, through
     // either view or the buffer's str(), gives NUL characters instead of
     // the text.  For a reader that never goes back, such as
     // Nuv_Parse::readFile, which so holds a large file and the database

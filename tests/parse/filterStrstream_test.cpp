@@ -163,7 +163,7 @@ TEST(FilterStrstream, ReleasingTheReadTextKeepsWhatIsAhead) {
     const size_t n = static_cast<size_t>(input.textEnd() - begin);
     ASSERT_EQ(n, text.size());
 
-    input.setCursor(begin + (size_t(2) << 20));
+    input.setCursor(begin + (size_t(512) << 10));
     input.releaseReadText();  // less than the step gathered: nothing goes
     EXPECT_EQ(std::string(begin, 100), text.substr(0, 100));
 
