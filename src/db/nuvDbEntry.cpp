@@ -50,8 +50,6 @@ RWCollectable* Nuv_DbEntry::replaceObject(RWCollectable* object) {
     } else {
         handle_ = Nuv_DbObjectTable::add(object);
     }
-    position_ = 0;
-    fileOffset_ = 0;
     return old;
 }
 

@@ -61,10 +61,11 @@ class Nuv_DbEntry : public Nuv_RWCollectable {
     RWCollectable* releaseObject();
 
     // Makes `object` (owned from then on; null allowed) the entry's object
-    // and the entry loaded with positions 0, as a new entry for `object`
-    // would be, and hands the previous object (or null) to the caller.
-    // Throws std::bad_alloc, changing nothing, when the entry was not
-    // loaded and there is no memory; a loaded entry never throws.
+    // and the entry loaded, and hands the previous object (or null) to the
+    // caller.  The positions stay, so that releaseObject() turns an entry
+    // that was not loaded back into what it was.  Throws std::bad_alloc,
+    // changing nothing, when the entry was not loaded and there is no
+    // memory; a loaded entry never throws.
     RWCollectable* replaceObject(RWCollectable* object);
 
     // Records the current write position of `os` (rwStreamTell: `os` must

@@ -182,18 +182,23 @@ void Nuv_TemplDb::replaceTempl(Nuv_TemplInfo* info, long long mtime) {
         if (templIndex_->find(&newName)) {
             throw RWxmsg("Template \"" + std::string(key.data()) + "\" is already in the database");
         }
-        templIndex_->remove(entry);
     }
 
-    // The entry is rebuilt in place, which keeps its place in the index.
-    // Taking the record can fail only for an entry that was not loaded, and
-    // then changes nothing; a failing new key puts the old record back.
+    // The entry is rebuilt in place, which keeps its place in the index
+    // unless it is renamed.  Taking the record can fail only for an entry
+    // that was not loaded, and then changes nothing; a failing new key puts
+    // the entry back as it was (its old record, or its place in the file).
+    const bool wasLoaded = entry->isLoaded();
     RWCollectable* old = entry->replaceObject(info);
     if (renamed) templIndex_->remove(entry);
     try {
         entry->setKey(key, mtime);
     } catch (...) {
-        entry->replaceObject(old);
+        if (wasLoaded) {
+            entry->replaceObject(old);
+        } else {
+            entry->releaseObject();  // `info` stays the caller's
+        }
         if (renamed) templIndex_->insert(entry);
         throw;
     }

@@ -225,6 +225,37 @@ TEST_P(TemplDbFileFormTest, ConnectedDatabaseSavesOverItsOwnFile) {
     EXPECT_EQ(dump(db, 1), dump(built.db(), 1));
 }
 
+// A template replaced before its record was read from the file keeps the
+// new record, through a save and a new connection; the others still read.
+TEST_P(TemplDbFileFormTest, TemplateReplacedBeforeItIsReadKeepsTheNewRecord) {
+    const Nuv::FileFormat form = GetParam();
+    BuiltDb built;
+    const std::string first = path("first.db"), second = path("second.db");
+    built.db().saveDb(first.c_str(), form);
+    {
+        Nuv_TemplDir dir;
+        Nuv_TemplDb* db = new Nuv_TemplDb;  // the directory takes it
+        db->connectDb(first.c_str(), form);
+        Nuv_DbBuilder builder(dir, Nuv::DUP_REPLACE, db);
+        builder.createTemplInfo("res", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, Nuv::LANG_HARL);
+        builder.setPackCode("res", 7);
+        const Nuv_TemplInfo* res = db->findTempl("res");
+        ASSERT_NE(res, nullptr);
+        EXPECT_EQ(res->getArgs(), nullptr);
+        ASSERT_NE(db->findTempl("amp"), nullptr);
+        EXPECT_NE(db->findTempl("amp")->getArgs(), nullptr);
+        db->saveDb(second.c_str(), form);
+    }
+    Nuv_TemplDb again;
+    again.connectDb(second.c_str(), form);
+    const Nuv_TemplInfo* res = again.findTempl("res");
+    ASSERT_NE(res, nullptr);
+    EXPECT_EQ(res->getArgs(), nullptr);
+    EXPECT_EQ(res->getPackCode(), 7);
+    EXPECT_EQ(res->getLanguage(), Nuv::LANG_HARL);
+}
+
 TEST_P(TemplDbFileFormTest, DatabaseWithoutDefinitionsKeepsThreeEmptyTables) {
     const Nuv::FileFormat form = GetParam();
     Nuv_TemplDir dir;
@@ -729,8 +760,7 @@ TEST_F(Nuv_TemplDbFileTest, SharedTablesAreDumpedInFormatsTwoAndThreeOnly) {
     Nuv_OstreamIndent indent;
     built.db().writeSharedTables(os, indent, textFormat(2));
     const std::string text = withoutAddresses(os.str());
-    EXPECT_EQ(text.find("# Parameter type definitions...\nenumdefn @ (count = 1) {lo,hi}\n"),
-              0u);
+    EXPECT_EQ(text.find("# Parameter type definitions...\nenumdefn @ (count = 1) {lo,hi}\n"), 0u);
     EXPECT_NE(text.find("# NPVar sharable definitions...\npin electrical\n"), std::string::npos);
     EXPECT_NE(text.find("# Netlist sharable definitions...\nn1\nn2\nieee\n"
                         "ieee.math_real.all\n\n"),
