@@ -17,13 +17,12 @@ NUV_DEFINE_COLLECTABLE(Nuv_NPVarDecl, NUV_CLASSID_NPVARDECL)
 
 static const char* const kSource = "nuvNPVarDecl";
 
-Nuv_NPVarDecl::Nuv_NPVarDecl() : database_(nullptr), typeDefnIndex_(-1), typeDefn_(nullptr) {}
+Nuv_NPVarDecl::Nuv_NPVarDecl() : database_(nullptr), typeDefnIndex_(-1) {}
 
 Nuv_NPVarDecl::Nuv_NPVarDecl(const char* name, Nuv_TemplDb* database, int typeDefnIndex)
     : name_(name != nullptr ? name : ""),
       database_(database),
-      typeDefnIndex_(typeDefnIndex),
-      typeDefn_(nullptr) {}
+      typeDefnIndex_(typeDefnIndex) {}
 
 Nuv_NPVarDecl::~Nuv_NPVarDecl() { clear(); }
 
@@ -31,7 +30,6 @@ void Nuv_NPVarDecl::clear() {
     name_.assign(nullptr);
     database_ = nullptr;
     typeDefnIndex_ = -1;
-    typeDefn_ = nullptr;
 }
 
 void Nuv_NPVarDecl::init() {
@@ -44,7 +42,6 @@ void Nuv_NPVarDecl::init() {
 // The connection-point table holds lists as well as kinds, so an index read
 // from a file may name a list; that is refused here rather than cast.
 const Nuv_NPVarTypeDefn* Nuv_NPVarDecl::getTypeDefn() const {
-    if (typeDefn_) return typeDefn_;
     if (!database_ || typeDefnIndex_ < 0) return nullptr;
     const Nuv_Sharable& definition =
         database_->getNPVarSharable(static_cast<unsigned int>(typeDefnIndex_));
@@ -54,8 +51,7 @@ const Nuv_NPVarTypeDefn* Nuv_NPVarDecl::getTypeDefn() const {
         Nuv_bombText(text.c_str(), kSource, __LINE__, true);
         return nullptr;
     }
-    typeDefn_ = static_cast<const Nuv_NPVarTypeDefn*>(&definition);
-    return typeDefn_;
+    return static_cast<const Nuv_NPVarTypeDefn*>(&definition);
 }
 
 Nuv_NPVarType Nuv_NPVarDecl::getType() const {

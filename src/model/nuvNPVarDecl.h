@@ -127,9 +127,10 @@ class Nuv_NPVarDecl : public Nuv_RWCollectable {
 
     Nuv_InlineText name_;    // none only before a restore
     Nuv_TemplDb* database_;  // borrowed, or null
-    int typeDefnIndex_;      // into database_'s connection-point table, or -1
-    // The kind, borrowed from the table once looked up; null before.
-    mutable const Nuv_NPVarTypeDefn* typeDefn_;
+    // Into database_'s connection-point table, or -1.  The kind is looked
+    // up there on each use rather than cached: a database holds hundreds of
+    // thousands of connection points, and the table answers from memory.
+    int typeDefnIndex_;
 };
 
 #endif  // NUV_MODEL_NPVARDECL_H

@@ -1,38 +1,164 @@
 #include "rwBTree.h"
 
-RWBTree::RWBTree() = default;
-RWBTree::~RWBTree() = default;
+#include <cstring>
+#include <memory>
+
+RWBTree::RWBTree() : entries_(0) {}
+
+RWBTree::~RWBTree() { clear(); }
 
 RWCollectable* RWBTree::newSpecies() const { return new RWBTree; }
 RWClassID RWBTree::isA() const { return RW_CLASSID_BTREE; }
 
+void RWBTree::clear() {
+    for (Node* node : nodes_) delete node;
+    nodes_.clear();
+    entries_ = 0;
+}
+
+size_t RWBTree::findNode(const RWCollectable* key) const {
+    size_t lo = 0;
+    size_t hi = nodes_.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const Node& node = *nodes_[mid];
+        if (node.items[node.count - 1]->compareTo(key) < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
+}
+
+unsigned RWBTree::findSlot(const Node& node, const RWCollectable* key, bool* equal) {
+    unsigned lo = 0;
+    unsigned hi = node.count;
+    // The search ends on the item that last moved `hi`, so its comparison
+    // tells whether the key is held, without comparing again.
+    int atHi = 1;
+    while (lo < hi) {
+        const unsigned mid = lo + (hi - lo) / 2;
+        const int c = node.items[mid]->compareTo(key);
+        if (c < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+            atHi = c;
+        }
+    }
+    *equal = lo < node.count && atHi == 0;
+    return lo;
+}
+
+void RWBTree::insertAt(size_t n, unsigned slot, RWCollectable* item) {
+    Node* node = nodes_[n];
+    if (node->count == NODE_CAPACITY) {
+        // Split: the upper half moves to a new node after this one.
+        std::unique_ptr<Node> upper(new Node);
+        nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(n) + 1, upper.get());
+        const unsigned keep = NODE_CAPACITY / 2;
+        upper->count = NODE_CAPACITY - keep;
+        std::memcpy(upper->items, node->items + keep, upper->count * sizeof(RWCollectable*));
+        node->count = keep;
+        if (slot > keep) {
+            slot -= keep;
+            node = upper.get();
+        }
+        upper.release();
+    }
+    std::memmove(node->items + slot + 1, node->items + slot,
+                 (node->count - slot) * sizeof(RWCollectable*));
+    node->items[slot] = item;
+    ++node->count;
+    ++entries_;
+}
+
 RWCollectable* RWBTree::insert(RWCollectable* item) {
     if (!item) return nullptr;
-    return items_.insert(item).second ? item : nullptr;
+    if (nodes_.empty()) return append(item);
+    size_t n = findNode(item);
+    if (n == nodes_.size()) {
+        // Beyond every item: it goes last in the last node.
+        --n;
+        insertAt(n, nodes_[n]->count, item);
+        return item;
+    }
+    bool equal;
+    const unsigned slot = findSlot(*nodes_[n], item, &equal);
+    if (equal) return nullptr;
+    insertAt(n, slot, item);
+    return item;
 }
 
 RWCollectable* RWBTree::append(RWCollectable* item) {
     if (!item) return nullptr;
-    if (!items_.empty() && (*items_.rbegin())->compareTo(item) >= 0) return insert(item);
-    items_.emplace_hint(items_.end(), item);
+    if (!nodes_.empty()) {
+        const Node& last = *nodes_.back();
+        if (last.items[last.count - 1]->compareTo(item) >= 0) return insert(item);
+    }
+    if (nodes_.empty() || nodes_.back()->count == NODE_CAPACITY) {
+        std::unique_ptr<Node> node(new Node);
+        node->count = 0;
+        nodes_.push_back(node.get());
+        node.release();
+    }
+    Node& last = *nodes_.back();
+    last.items[last.count++] = item;
+    ++entries_;
     return item;
 }
 
 RWCollectable* RWBTree::find(const RWCollectable* key) const {
     if (!key) return nullptr;
-    auto it = items_.find(rw_detail::Key{key});
-    return it == items_.end() ? nullptr : *it;
+    const size_t n = findNode(key);
+    if (n == nodes_.size()) return nullptr;
+    bool equal;
+    const unsigned slot = findSlot(*nodes_[n], key, &equal);
+    return equal ? nodes_[n]->items[slot] : nullptr;
 }
 
 RWCollectable* RWBTree::remove(const RWCollectable* key) {
     if (!key) return nullptr;
-    auto it = items_.find(rw_detail::Key{key});
-    if (it == items_.end()) return nullptr;
-    RWCollectable* p = *it;
-    items_.erase(it);
-    return p;
+    const size_t n = findNode(key);
+    if (n == nodes_.size()) return nullptr;
+    Node* node = nodes_[n];
+    bool equal;
+    const unsigned slot = findSlot(*node, key, &equal);
+    if (!equal) return nullptr;
+    RWCollectable* removed = node->items[slot];
+    --node->count;
+    std::memmove(node->items + slot, node->items + slot + 1,
+                 (node->count - slot) * sizeof(RWCollectable*));
+    --entries_;
+    if (node->count <= NODE_CAPACITY / 4) {
+        // Merge into the smaller neighbour when both fit one node, so that
+        // many removals cannot leave many nearly empty nodes.
+        Node* left = n > 0 ? nodes_[n - 1] : nullptr;
+        Node* right = n + 1 < nodes_.size() ? nodes_[n + 1] : nullptr;
+        if (left && left->count + node->count > NODE_CAPACITY) left = nullptr;
+        if (right && right->count + node->count > NODE_CAPACITY) right = nullptr;
+        if (left && right) (left->count <= right->count ? right : left) = nullptr;
+        if (left) {
+            std::memcpy(left->items + left->count, node->items,
+                        node->count * sizeof(RWCollectable*));
+            left->count += node->count;
+        } else if (right) {
+            std::memmove(right->items + node->count, right->items,
+                         right->count * sizeof(RWCollectable*));
+            std::memcpy(right->items, node->items, node->count * sizeof(RWCollectable*));
+            right->count += node->count;
+        }
+        if (left || right || node->count == 0) {
+            nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(n));
+            delete node;
+        }
+    }
+    return removed;
 }
 
 void RWBTree::apply(RWapplyCollectable fn, void* data) const {
-    for (RWCollectable* p : items_) fn(p, data);
+    for (const Node* node : nodes_) {
+        for (unsigned i = 0; i < node->count; ++i) fn(node->items[i], data);
+    }
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,58 @@ TEST(BTree, OrderedSetRefusesEqualItems) {
     EXPECT_EQ(&a, t.remove(&a2));
     EXPECT_EQ(nullptr, t.find(&a2));
     EXPECT_EQ(2u, t.entries());
+}
+
+// A long run of random insertions, lookups and removals, and sorted and
+// unsorted appends, checked against std::set: the nodes split, merge and
+// empty many times over, and the tree must hold the same items in the same
+// order throughout.
+TEST(BTree, AgreesWithAnOrderedSetThroughManySplitsAndMerges) {
+    const int range = 4 * static_cast<int>(RWBTree::NODE_CAPACITY) * 8;
+    std::vector<std::unique_ptr<TestItem>> items;
+    for (int v = 0; v < range; ++v) items.emplace_back(new TestItem(v));
+    RWBTree t;
+    std::set<int> model;
+    unsigned long long seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((seed >> 33) % static_cast<unsigned long long>(n));
+    };
+    auto check = [&] {
+        ASSERT_EQ(model.size(), t.entries());
+        ASSERT_EQ(std::vector<int>(model.begin(), model.end()), values(t));
+    };
+    for (int phase = 0; phase < 6; ++phase) {
+        // Fill: random inserts, or appends (mostly in order) in odd phases.
+        for (int i = 0; i < range; ++i) {
+            const int v = phase % 2 ? std::min(range - 1, i + next(3)) : next(range);
+            RWCollectable* got = phase % 2 ? t.append(items[v].get()) : t.insert(items[v].get());
+            const bool fresh = model.insert(v).second;
+            ASSERT_EQ(fresh ? items[v].get() : nullptr, got) << "value " << v;
+        }
+        check();
+        TestItem probe(next(range));
+        ASSERT_EQ(model.count(probe.value()) ? items[probe.value()].get() : nullptr,
+                  t.find(&probe));
+        // Drain most of it from random places, so nodes run low and merge.
+        for (int i = 0; i < range; ++i) {
+            TestItem key(next(range));
+            RWCollectable* got = t.remove(&key);
+            const bool held = model.erase(key.value()) == 1;
+            ASSERT_EQ(held ? items[key.value()].get() : nullptr, got) << "value " << key.value();
+            ASSERT_EQ(nullptr, t.find(&key));
+        }
+        check();
+    }
+    while (!model.empty()) {
+        TestItem key(*model.begin());
+        ASSERT_EQ(items[key.value()].get(), t.remove(&key));
+        model.erase(model.begin());
+    }
+    check();
+    EXPECT_EQ(nullptr, t.remove(items[0].get()));
+    EXPECT_EQ(items[7].get(), t.insert(items[7].get()));
+    EXPECT_EQ((std::vector<int>{7}), values(t));
 }
 
 // --------------------------------------------------------- dictionaries
