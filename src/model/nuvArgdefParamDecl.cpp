@@ -10,12 +10,12 @@
 
 NUV_DEFINE_COLLECTABLE(Nuv_ArgdefParamDecl, NUV_CLASSID_ARGDEFPARAMDECL)
 
-Nuv_ArgdefParamDecl::Nuv_ArgdefParamDecl() : db_(nullptr), refName_(nullptr) {}
+Nuv_ArgdefParamDecl::Nuv_ArgdefParamDecl() : db_(nullptr) {}
 
 Nuv_ArgdefParamDecl::Nuv_ArgdefParamDecl(const char* name, const char* refName, Nuv_TemplDb* db)
-    : Nuv_ParamDecl(name), db_(db), refName_(Nuv::copyString(refName, true, true)) {}
+    : Nuv_ParamDecl(name), db_(db), refName_(refName && refName[0] != '\0' ? refName : nullptr) {}
 
-Nuv_ArgdefParamDecl::~Nuv_ArgdefParamDecl() { delete[] refName_; }
+Nuv_ArgdefParamDecl::~Nuv_ArgdefParamDecl() = default;
 
 Nuv_ParamType Nuv_ArgdefParamDecl::getType(bool resolveArgdefs) const {
     if (resolveArgdefs) {
@@ -47,8 +47,8 @@ const Nuv_ArgdefParamDecl* Nuv_ArgdefParamDecl::asArgdef() const { return this; 
 
 int Nuv_ArgdefParamDecl::compareTo(const RWCollectable* other) const {
     if (int c = Nuv_ParamDecl::compareTo(other)) return c;
-    const char* a = refName_;
-    const char* b = static_cast<const Nuv_ArgdefParamDecl*>(other)->refName_;
+    const char* a = refName_.get();
+    const char* b = static_cast<const Nuv_ArgdefParamDecl*>(other)->refName_.get();
     if (a == b) return 0;
     if (!a) return -1;
     if (!b) return 1;
@@ -57,17 +57,17 @@ int Nuv_ArgdefParamDecl::compareTo(const RWCollectable* other) const {
 }
 
 unsigned Nuv_ArgdefParamDecl::hash() const {
-    return Nuv_ParamDecl::hash() ^ Nuv_Hash::hash(refName_);
+    return Nuv_ParamDecl::hash() ^ Nuv_Hash::hash(refName_.get());
 }
 
 void Nuv_ArgdefParamDecl::saveGuts(RWvostream& os) const {
     Nuv_ParamDecl::saveGuts(os);
-    Nuv_StoredField::saveString(os, refName_);
+    Nuv_StoredField::saveString(os, refName_.get());
 }
 
 void Nuv_ArgdefParamDecl::saveGuts(RWFile& f) const {
     Nuv_ParamDecl::saveGuts(f);
-    Nuv_StoredField::saveString(f, refName_);
+    Nuv_StoredField::saveString(f, refName_.get());
 }
 
 // An empty stored reference is kept as none, as the constructor keeps it.
@@ -81,22 +81,20 @@ static char* refOrNone(char* text) {
 
 void Nuv_ArgdefParamDecl::restoreGuts(RWvistream& is) {
     Nuv_ParamDecl::restoreGuts(is);
-    delete[] refName_;
-    refName_ = refOrNone(Nuv_StoredField::restoreString(is));
+    refName_.adopt(refOrNone(Nuv_StoredField::restoreString(is)));
     db_ = rwStreamDatabase(&is);
 }
 
 void Nuv_ArgdefParamDecl::restoreGuts(RWFile& f) {
     Nuv_ParamDecl::restoreGuts(f);
-    delete[] refName_;
-    refName_ = refOrNone(Nuv_StoredField::restoreString(f));
+    refName_.adopt(refOrNone(Nuv_StoredField::restoreString(f)));
     db_ = rwStreamDatabase(&f);
 }
 
 std::ostream& Nuv_ArgdefParamDecl::writeType(std::ostream& os, Nuv_OstreamIndent& indent,
                                              const Nuv_OutputFormat& format) const {
     if (!checkFormat(format, __LINE__)) return os;
-    const char* ref = refName_ ? refName_ : "";
+    const char* ref = refName_.isNone() ? "" : refName_.get();
     switch (format.format()) {
         case Nuv_OutputFormat::TclListFormat:
         case Nuv_OutputFormat::ResolvedTextFormat:

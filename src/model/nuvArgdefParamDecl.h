@@ -26,6 +26,7 @@
 #ifndef NUV_MODEL_ARGDEFPARAMDECL_H
 #define NUV_MODEL_ARGDEFPARAMDECL_H
 
+#include "nuvHeapText.h"
 #include "nuvParamDecl.h"
 
 class Nuv_DbBuilder;
@@ -41,7 +42,7 @@ class Nuv_ArgdefParamDecl : public Nuv_ParamDecl {
 
     // The name of the argument this declaration takes over, or null (a
     // built argdef always has one).
-    const char* getRefName() const { return refName_; }
+    const char* getRefName() const { return refName_.get(); }
 
     // The declaration this argdef stands for, following references until
     // one is no argdef (the template directory's resolveArgdef with all
@@ -98,7 +99,7 @@ class Nuv_ArgdefParamDecl : public Nuv_ParamDecl {
     Nuv_ArgdefParamDecl(const char* name, const char* refName, Nuv_TemplDb* db);
 
     Nuv_TemplDb* db_;  // borrowed
-    char* refName_;    // owned, or null
+    Nuv_HeapText refName_;  // owned, or none
 };
 
 #endif  // NUV_MODEL_ARGDEFPARAMDECL_H

@@ -47,19 +47,19 @@ const Nuv_StringParamDecl* Nuv_StringParamDecl::asString() const { return this; 
 
 NUV_DEFINE_COLLECTABLE(Nuv_RealParamDecl, NUV_CLASSID_REALPARAMDECL)
 
-Nuv_RealParamDecl::Nuv_RealParamDecl() : bounds_(nullptr) {}
+Nuv_RealParamDecl::Nuv_RealParamDecl() = default;
 
 Nuv_RealParamDecl::Nuv_RealParamDecl(const char* name, const char* bounds)
-    : Nuv_ParamDecl(name), bounds_(Nuv::copyString(bounds, true, false)) {}
+    : Nuv_ParamDecl(name), bounds_(bounds && bounds[0] != '\0' ? bounds : nullptr) {}
 
-Nuv_RealParamDecl::~Nuv_RealParamDecl() { delete[] bounds_; }
+Nuv_RealParamDecl::~Nuv_RealParamDecl() = default;
 
 Nuv_ParamType Nuv_RealParamDecl::getType(bool) const { return NUV_PARAM_REAL; }
 
 int Nuv_RealParamDecl::compareTo(const RWCollectable* other) const {
     if (int c = Nuv_ParamDecl::compareTo(other)) return c;
-    const char* a = bounds_;
-    const char* b = static_cast<const Nuv_RealParamDecl*>(other)->bounds_;
+    const char* a = bounds_.get();
+    const char* b = static_cast<const Nuv_RealParamDecl*>(other)->bounds_.get();
     if (a == b) return 0;
     if (!a) return -1;
     if (!b) return 1;
@@ -73,12 +73,12 @@ unsigned Nuv_RealParamDecl::hash() const { return Nuv_ParamDecl::hash(); }
 
 void Nuv_RealParamDecl::saveGuts(RWvostream& os) const {
     Nuv_ParamDecl::saveGuts(os);
-    Nuv_StoredField::saveString(os, bounds_);
+    Nuv_StoredField::saveString(os, bounds_.get());
 }
 
 void Nuv_RealParamDecl::saveGuts(RWFile& f) const {
     Nuv_ParamDecl::saveGuts(f);
-    Nuv_StoredField::saveString(f, bounds_);
+    Nuv_StoredField::saveString(f, bounds_.get());
 }
 
 // An empty stored text is kept as none, as the constructor keeps it.
@@ -92,24 +92,22 @@ static char* textOrNone(char* text) {
 
 void Nuv_RealParamDecl::restoreGuts(RWvistream& is) {
     Nuv_ParamDecl::restoreGuts(is);
-    delete[] bounds_;
-    bounds_ = textOrNone(Nuv_StoredField::restoreString(is));
+    bounds_.adopt(textOrNone(Nuv_StoredField::restoreString(is)));
 }
 
 void Nuv_RealParamDecl::restoreGuts(RWFile& f) {
     Nuv_ParamDecl::restoreGuts(f);
-    delete[] bounds_;
-    bounds_ = textOrNone(Nuv_StoredField::restoreString(f));
+    bounds_.adopt(textOrNone(Nuv_StoredField::restoreString(f)));
 }
 
 std::ostream& Nuv_RealParamDecl::writeType(std::ostream& os, Nuv_OstreamIndent&,
                                            const Nuv_OutputFormat& format) const {
-    if (!bounds_) return writeTypeWord(os, format, "REAL", "real", __LINE__);
+    if (bounds_.isNone()) return writeTypeWord(os, format, "REAL", "real", __LINE__);
     if (!checkFormat(format, __LINE__)) return os;
     if (format.format() == Nuv_OutputFormat::TclListFormat) {
-        os << "{REAL " << bounds_ << "} {}";
+        os << "{REAL " << bounds_.get() << "} {}";
     } else {
-        os << "real {" << bounds_ << '}';
+        os << "real {" << bounds_.get() << '}';
     }
     return os;
 }

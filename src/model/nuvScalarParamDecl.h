@@ -38,6 +38,7 @@
 #ifndef NUV_MODEL_SCALARPARAMDECL_H
 #define NUV_MODEL_SCALARPARAMDECL_H
 
+#include "nuvHeapText.h"
 #include "nuvParamDecl.h"
 
 class Nuv_DbBuilder;
@@ -129,7 +130,7 @@ class Nuv_RealParamDecl : public Nuv_ParamDecl {
 
   protected:
     // The declared range as the language wrote it, or null.
-    const char* getBounds() const { return bounds_; }
+    const char* getBounds() const { return bounds_.get(); }
 
   private:
     friend class Nuv_DbBuilder;
@@ -138,7 +139,7 @@ class Nuv_RealParamDecl : public Nuv_ParamDecl {
     // Copies `name` (null becomes empty) and `bounds` (empty becomes none).
     Nuv_RealParamDecl(const char* name, const char* bounds);
 
-    char* bounds_;  // owned, or null
+    Nuv_HeapText bounds_;  // owned, or none
 };
 
 class Nuv_IntegerParamDecl : public Nuv_ParamDecl {

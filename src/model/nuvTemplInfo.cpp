@@ -20,8 +20,7 @@ const char* const kSource = "nuvTemplInfo";
 }  // namespace
 
 Nuv_TemplInfo::Nuv_TemplInfo()
-    : name_(nullptr),
-      argsIndex_(-1),
+    : argsIndex_(-1),
       externalsIndex_(-1),
       connPtsIndex_(-1),
       localsIndex_(-1),
@@ -36,7 +35,7 @@ Nuv_TemplInfo::Nuv_TemplInfo(const Nuv_TemplDb* db, const char* name, Nuv::Langu
                              int argsIndex, int externalsIndex, int connPtsIndex, int localsIndex,
                              int netlistIndex, int libraryClausesIndex, int useClausesIndex,
                              int packCode)
-    : name_(Nuv::copyString(name, true, true)),
+    : name_(name && name[0] != '\0' ? name : nullptr),
       argsIndex_(argsIndex),
       externalsIndex_(externalsIndex),
       connPtsIndex_(connPtsIndex),
@@ -48,11 +47,10 @@ Nuv_TemplInfo::Nuv_TemplInfo(const Nuv_TemplDb* db, const char* name, Nuv::Langu
       db_(db),
       language_(language) {}
 
-Nuv_TemplInfo::~Nuv_TemplInfo() { delete[] name_; }
+Nuv_TemplInfo::~Nuv_TemplInfo() = default;
 
 void Nuv_TemplInfo::clear() {
-    delete[] name_;
-    name_ = nullptr;
+    name_.assign(nullptr);
     argsIndex_ = externalsIndex_ = connPtsIndex_ = localsIndex_ = -1;
     netlistIndex_ = libraryClausesIndex_ = useClausesIndex_ = -1;
     packCode_ = -1;
@@ -114,7 +112,7 @@ const Nuv_Sharable* sharedAt(const Nuv_TemplDb* db, TableOf table, int index, RW
 
 const Nuv_CompositeDefn* Nuv_TemplInfo::compositeAt(int index, const char* what) const {
     return static_cast<const Nuv_CompositeDefn*>(sharedAt(
-        db_, &Nuv_TemplDb::getParamSharedTable, index, NUV_CLASSID_COMPOSITEDEFN, what, name_));
+        db_, &Nuv_TemplDb::getParamSharedTable, index, NUV_CLASSID_COMPOSITEDEFN, what, name_.get()));
 }
 
 const Nuv_ParamList* Nuv_TemplInfo::paramListAt(int index, const char* what) const {
@@ -125,12 +123,12 @@ const Nuv_ParamList* Nuv_TemplInfo::paramListAt(int index, const char* what) con
 const Nuv_NPVarList* Nuv_TemplInfo::npVarListAt(int index) const {
     return static_cast<const Nuv_NPVarList*>(sharedAt(db_, &Nuv_TemplDb::getNPVarsTable, index,
                                                       NUV_CLASSID_NPVARLIST,
-                                                      "Connection point list", name_));
+                                                      "Connection point list", name_.get()));
 }
 
 const Nuv_Netlist* Nuv_TemplInfo::netlistAt(int index, const char* what) const {
     return static_cast<const Nuv_Netlist*>(
-        sharedAt(db_, &Nuv_TemplDb::getNetlistTable, index, NUV_CLASSID_NETLIST, what, name_));
+        sharedAt(db_, &Nuv_TemplDb::getNetlistTable, index, NUV_CLASSID_NETLIST, what, name_.get()));
 }
 
 const Nuv_ParamList* Nuv_TemplInfo::getArgs() const {
@@ -233,7 +231,7 @@ void fail(RWFile& f) { f.SetError(); }
 
 template <class S>
 void Nuv_TemplInfo::saveFields(S& s) const {
-    Nuv_StoredField::saveString(s, name_);
+    Nuv_StoredField::saveString(s, name_.get());
     putInt(s, argsIndex_);
     putInt(s, externalsIndex_);
     putInt(s, connPtsIndex_);
@@ -272,7 +270,7 @@ void Nuv_TemplInfo::restoreFields(S& s) {
         fail(s);
         return;
     }
-    name_ = name;
+    name_.adopt(name);
     argsIndex_ = indexes[0];
     externalsIndex_ = indexes[1];
     connPtsIndex_ = indexes[2];
@@ -371,7 +369,7 @@ std::ostream& Nuv_TemplInfo::write(std::ostream& os, Nuv_OstreamIndent& indent,
     const Nuv_ParamList* locals = localsDefn ? localsDefn->getFields() : nullptr;
     const Nuv_NPVarList* connPts = getConnPts();
     const Nuv_Netlist* netlist = getNetlist();
-    const char* name = name_ ? name_ : "";
+    const char* name = name_.isNone() ? "" : name_.get();
 
     switch (format.format()) {
         case Nuv_OutputFormat::TclListFormat:

@@ -40,6 +40,7 @@
 
 #include <ostream>
 
+#include "nuvHeapText.h"
 #include "nuvRWCollectable.h"
 #include "nuvUtil.h"
 
@@ -78,7 +79,7 @@ class Nuv_TemplInfo : public Nuv_RWCollectable {
     // --- The record's own fields ---
 
     // The template name, or null.
-    const char* getName() const { return name_; }
+    const char* getName() const { return name_.get(); }
     Nuv::LanguageType getLanguage() const { return language_; }
     // The pack code from the qsr cross-reference file, or -1.
     int getPackCode() const { return packCode_; }
@@ -232,7 +233,7 @@ class Nuv_TemplInfo : public Nuv_RWCollectable {
     void restoreFields(S& s);
     void clear();
 
-    char* name_;               // owned, or null
+    Nuv_HeapText name_;        // owned, or none
     int argsIndex_;            // parameter-type table, or -1
     int externalsIndex_;       // parameter-type table, or -1
     int connPtsIndex_;         // connection-point table, or -1
