@@ -34,16 +34,22 @@ void* Nuv_NamedDbEntry::operator new(size_t, void* where) noexcept { return wher
 void Nuv_NamedDbEntry::operator delete(void* p) { Nuv_DbEntryHeap::release(p); }
 void Nuv_NamedDbEntry::operator delete(void*, void*) noexcept {}
 
-inline size_t Nuv_NamedDbEntry::inlineCapacity(size_t n) const {
+inline size_t Nuv_NamedDbEntry::inlineCapacity(size_t used) const {
     // The entry itself always holds its own size; a name that grew the
     // allocation holds it rounded up as the heap rounds it.
     size_t offset = inlineOffset();
-    size_t size = roundUp8(offset + n + 1);
+    size_t size = roundUp8(offset + used);
     if (size < sizeof(Nuv_NamedDbEntry)) size = sizeof(Nuv_NamedDbEntry);
     return size - offset;
 }
 
-long long Nuv_NamedDbEntry::getNameWord() const { return isInline() ? 0 : block()->word; }
+long long Nuv_NamedDbEntry::getNameWord() const {
+    if (!isInline()) return block()->word;
+    if (!(nameCode_ & WORD_FOLLOWS)) return 0;
+    long long word;
+    std::memcpy(&word, nameStart_ + (nameCode_ & ~WORD_FOLLOWS) + 1, sizeof word);
+    return word;
+}
 
 inline void Nuv_NamedDbEntry::clearName() {
     if (!isInline()) std::free(block());
@@ -52,22 +58,25 @@ inline void Nuv_NamedDbEntry::clearName() {
 }
 
 inline char* Nuv_NamedDbEntry::prepareName(size_t n, long long word) {
-    if (word == 0 && n <= MAX_INLINE_NAME) {
+    if (n <= MAX_INLINE_NAME) {
+        const size_t wordBytes = word != 0 ? sizeof word : 0;
+        const size_t used = n + 1 + wordBytes;
         // What the allocation holds for certain: after a name block only the
         // entry itself.
-        size_t capacity = inlineCapacity(isInline() ? nameCode_ : 0);
-        bool fits = n + 1 <= capacity;
+        size_t capacity = inlineCapacity(isInline() ? inlineUsed() : 1);
+        bool fits = used <= capacity;
         if (!fits) {
             size_t offset = inlineOffset();
-            fits = Nuv_DbEntryHeap::resize(this, offset + capacity, offset + n + 1);
+            fits = Nuv_DbEntryHeap::resize(this, offset + capacity, offset + used);
         }
         if (fits) {
             clearName();
-            nameCode_ = static_cast<uint8_t>(n);
+            nameCode_ = static_cast<uint8_t>(n | (wordBytes ? WORD_FOLLOWS : 0));
             // The name runs on past the array into the rest of the entry's
             // allocation, so it is reached through a plain pointer.
             char* const name = nameStart_;
             name[n] = '\0';
+            if (wordBytes) std::memcpy(name + n + 1, &word, sizeof word);
             return name;
         }
     }

@@ -12,7 +12,8 @@
 // Memory.  A connected database holds one entry per template whether or not
 // it reads any record, so the entry is kept small: the name begins 13 bytes
 // after the virtual table pointer, behind one byte that holds its length
-// (up to 254 bytes inline).  Named entries made with
+// (up to 126 bytes inline) and whether a word follows it (the template
+// entry's modification time: 8 bytes right after the name's NUL).  Named entries made with
 // new come from Nuv_DbEntryHeap, and the name is kept right behind the fixed
 // fields, in the same allocation, which grows in place as the name is set
 // (by a constructor or a restore) while the entry is the heap's most recent
@@ -52,7 +53,9 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
     // as a C string it is the name proper.  Valid until the name changes or
     // the entry is destroyed.
     const char* getNameData() const { return isInline() ? nameStart_ : block()->bytes; }
-    size_t getNameLength() const { return isInline() ? nameCode_ : block()->length; }
+    size_t getNameLength() const {
+        return isInline() ? (nameCode_ & ~WORD_FOLLOWS) : block()->length;
+    }
     // A copy of the whole entry name.
     RWCString getName() const { return RWCString(getNameData(), getNameLength()); }
 
@@ -91,8 +94,11 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
         size_t length;
         char bytes[1];  // the name and its NUL; the block is made long enough
     };
-    // nameCode_ holds the length of an inline name, or NAME_BLOCK.
-    enum : uint8_t { NAME_BLOCK = 255, MAX_INLINE_NAME = 254 };
+    // nameCode_ holds the length of an inline name, with WORD_FOLLOWS set
+    // when a word is kept after its NUL, or NAME_BLOCK.
+    enum : uint8_t { NAME_BLOCK = 255, WORD_FOLLOWS = 128, MAX_INLINE_NAME = 126 };
+    static_assert((MAX_INLINE_NAME | WORD_FOLLOWS) < NAME_BLOCK,
+                  "no inline name code may read as a name block");
     bool isInline() const { return nameCode_ != NAME_BLOCK; }
 
     // The helpers below are defined (inline) in nuvNamedDbEntry.cpp, their
@@ -106,8 +112,15 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
     size_t inlineOffset() const {
         return static_cast<size_t>(nameStart_ - reinterpret_cast<const char*>(this));
     }
-    // Bytes that the allocation holds for an inline name of `n` bytes.
-    inline size_t inlineCapacity(size_t n) const;
+    // Bytes from nameStart_ on that the allocation holds when `used` of
+    // them are in use.
+    inline size_t inlineCapacity(size_t used) const;
+    // Bytes from nameStart_ on that the current name uses: the name, its
+    // NUL and any word.  0 for a name block.
+    size_t inlineUsed() const {
+        if (!isInline()) return 0;
+        return (nameCode_ & ~WORD_FOLLOWS) + 1 + ((nameCode_ & WORD_FOLLOWS) ? sizeof(long long) : 0);
+    }
     NameBlock* block() const {
         NameBlock* b;
         std::memcpy(&b, nameStart_, sizeof b);
@@ -117,7 +130,7 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
     void restoreName(S& s);
 
     // Both begin in the tail of the entry's fixed fields.
-    uint8_t nameCode_;    // the inline name's length, or NAME_BLOCK
+    uint8_t nameCode_;    // the inline name's length and WORD_FOLLOWS, or NAME_BLOCK
     char nameStart_[11];  // inline: the name's first bytes (it continues
                           // past the entry when the allocation grew);
                           // block: the NameBlock pointer (owned)

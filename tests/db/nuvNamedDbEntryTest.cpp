@@ -30,9 +30,53 @@ std::string nameOf(const Nuv_NamedDbEntry& e) {
     return std::string(e.getNameData(), e.getNameLength());
 }
 
-// Around the room in the entry itself (10), the longest inline name (254)
-// and the heap's largest allocation (4096).
-const size_t kLengths[] = {0, 1, 9, 10, 11, 40, 253, 254, 255, 300, 4095, 4096, 5000, 70000};
+// Around the room in the entry itself (10), the longest inline name (126),
+// the longest a length byte could hold (254) and the heap's largest
+// allocation (4096).
+const size_t kLengths[] = {0,   1,   9,   10,  11,   40,   125,  126,  127,  128,
+                           253, 254, 255, 300, 4095, 4096, 5000, 70000};
+
+// Exposes the word kept with the name (a template entry's modification
+// time); adds no data, as a subclass must not.
+struct WordEntry : Nuv_NamedDbEntry {
+    using Nuv_NamedDbEntry::getNameWord;
+    using Nuv_NamedDbEntry::setName;
+};
+
+// A name with a word must read back both, whether kept inline (the word
+// after the name's NUL) or in a block, and renaming an entry between the
+// two ways, with and without a word, must leave no trace of the old name.
+TEST(NamedDbEntryName, TheWordKeptWithTheName) {
+    const long long kWords[] = {0, 1, -1, 0x0102030405060708LL};
+    for (size_t n : kLengths) {
+        const std::string name = nameOfLength(n);
+        for (long long word : kWords) {
+            std::unique_ptr<WordEntry> latest(new WordEntry);
+            latest->setName(name.data(), name.size(), word);
+            std::unique_ptr<WordEntry> earlier(new WordEntry);
+            std::unique_ptr<WordEntry> blocker(new WordEntry);  // earlier cannot grow
+            earlier->setName(name.data(), name.size(), word);
+            WordEntry stack;
+            stack.setName(name.data(), name.size(), word);
+            for (const WordEntry* e : {latest.get(), earlier.get(), &stack}) {
+                EXPECT_EQ(name, nameOf(*e)) << n << " " << word;
+                EXPECT_EQ('\0', e->getNameData()[n]) << n;
+                EXPECT_EQ(word, e->getNameWord()) << n << " " << word;
+            }
+        }
+    }
+    std::unique_ptr<WordEntry> e(new WordEntry);
+    const struct {
+        size_t length;
+        long long word;
+    } steps[] = {{5, 7}, {40, 0}, {3, -2}, {300, 9}, {1, 0}, {126, 11}, {127, 12}, {0, 13}};
+    for (const auto& step : steps) {
+        const std::string name = nameOfLength(step.length);
+        e->setName(name.data(), name.size(), step.word);
+        EXPECT_EQ(name, nameOf(*e)) << step.length;
+        EXPECT_EQ(step.word, e->getNameWord()) << step.length;
+    }
+}
 
 TEST(NamedDbEntryName, EveryLengthOnTheHeapAndOnTheStack) {
     for (size_t n : kLengths) {
