@@ -21,19 +21,28 @@ void Nuv_SharedTable::clearDictionary(size_t buckets) const {
     buckets_.assign(buckets ? buckets : 1, NONE);
 }
 
+// A slot is linked only once its definition is in memory and known to be
+// a shareable definition (insertUnmatched, rebuildDictionary), so the
+// entry's object is taken as it stands; get() covers an entry that has
+// since let its object go.
+Nuv_Sharable* Nuv_SharedTable::linkedDefinition(unsigned index) const {
+    RWCollectable* object = index_.at(index)->getObject();
+    return object ? static_cast<Nuv_Sharable*>(object) : get(index);
+}
+
 unsigned Nuv_SharedTable::lookup(const Nuv_Sharable& probe, unsigned hash) const {
     for (unsigned i = buckets_[hash % buckets_.size()]; i != NONE; i = slots_[i].next) {
-        const Slot& slot = slots_[i];
-        if (slot.hash == hash && (slot.definition == &probe || probe.isEqual(slot.definition)))
-            return i;
+        if (slots_[i].hash != hash) continue;
+        const Nuv_Sharable* stored = linkedDefinition(i);
+        if (stored && (stored == &probe || probe.isEqual(stored))) return i;
     }
     return NONE;
 }
 
-void Nuv_SharedTable::link(unsigned index, Nuv_Sharable* definition, unsigned hash) const {
-    if (slots_.size() <= index) slots_.resize(index + 1, Slot{nullptr, 0, NONE});
+void Nuv_SharedTable::link(unsigned index, unsigned hash) const {
+    if (slots_.size() <= index) slots_.resize(index + 1, Slot{0, NONE});
     unsigned& head = buckets_[hash % buckets_.size()];
-    slots_[index] = Slot{definition, hash, head};
+    slots_[index] = Slot{hash, head};
     head = index;
 }
 
@@ -68,7 +77,7 @@ void Nuv_SharedTable::rebuildDictionary() const {
             Nuv_bombText("Attempted to insert matching defn", "nuvSharedTable", 186, false);
             continue;
         }
-        link(i, definition, hash);
+        link(i, hash);
     }
     dictionaryCurrent_ = true;
 }
@@ -92,9 +101,9 @@ unsigned int Nuv_SharedTable::insert(Nuv_Sharable* definition) {
 unsigned int Nuv_SharedTable::insertUnmatched(Nuv_Sharable* definition, unsigned hash) {
     if (!dictionaryCurrent_) rebuildDictionary();
     unsigned int index = entries();
-    if (slots_.size() <= index) slots_.resize(index + 1, Slot{nullptr, 0, NONE});
+    if (slots_.size() <= index) slots_.resize(index + 1, Slot{0, NONE});
     index_.append(new Nuv_DbEntry(definition));
-    link(index, definition, hash);
+    link(index, hash);
     size_t n = slots_.size();
     if (n / buckets_.size() >= 3) {
         try {
@@ -117,7 +126,7 @@ unsigned int Nuv_SharedTable::findMatching(const Nuv_Sharable& probe, unsigned h
                                            Nuv_Sharable** stored) const {
     if (!dictionaryCurrent_) rebuildDictionary();
     unsigned found = lookup(probe, hash);
-    if (found != NONE && stored) *stored = slots_[found].definition;
+    if (found != NONE && stored) *stored = linkedDefinition(found);
     return found;
 }
 

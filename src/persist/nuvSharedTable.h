@@ -104,12 +104,14 @@ class Nuv_SharedTable : public Nuv_RWCollectable {
     bool isEqual(const RWCollectable* other) const override;
     unsigned hash() const override;
 
-    // One dictionary slot per index.  A slot whose definition is null, or
-    // which is not linked into its bucket's chain, is not matched.
+    // One dictionary slot per index; the definition is the index's entry
+    // at the same position.  A slot that is not linked into its bucket's
+    // chain is not matched.  A slot holds no pointer to its definition: a
+    // database holds hundreds of thousands of definitions, and a slot is
+    // followed to its definition only when the hashes agree.
     struct Slot {
-        Nuv_Sharable* definition;  // borrowed from index_, or null
-        unsigned hash;             // definition->hash()
-        unsigned next;             // next slot of the chain, or NONE
+        unsigned hash;  // the definition's hash()
+        unsigned next;  // next slot of the chain, or NONE
     };
 
     // Empties the dictionary and gives it `buckets` empty buckets.
@@ -118,8 +120,11 @@ class Nuv_SharedTable : public Nuv_RWCollectable {
     void rebuildDictionary() const;
     // The slot index of a linked definition equal to `probe`, or NONE.
     unsigned lookup(const Nuv_Sharable& probe, unsigned hash) const;
-    // Records `definition` under `index` and links it into its chain.
-    void link(unsigned index, Nuv_Sharable* definition, unsigned hash) const;
+    // The definition of a linked slot (loaded by then).
+    Nuv_Sharable* linkedDefinition(unsigned index) const;
+    // Records the definition stored under `index`, whose hash is `hash`,
+    // and links it into its chain.
+    void link(unsigned index, unsigned hash) const;
     // Spreads the linked slots over `buckets` buckets.
     void rehash(size_t buckets) const;
 
