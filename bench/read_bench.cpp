@@ -41,20 +41,22 @@
 
 #include "benchTiming.h"
 #include "nuv.h"
+#include "rwPageAllocator.h"
 #include "benchCorpus.h"
 
 namespace {
 
 using namespace benchtiming;
 
-// A field of /proc/self/status in kilobytes ("VmHWM", "VmRSS"), or -1.
 // Bytes of the allocator's blocks in use, those it mapped on their own
-// included, and of the slabs of nuv's object heap.
+// included, of the slabs of nuv's object heap and of the large blocks nuv
+// maps itself.
 size_t heapInUse() {
     struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd + Nuv_ObjectHeap::mappedBytes();
+    return info.uordblks + info.hblkhd + Nuv_ObjectHeap::mappedBytes() + rwMappedBlockBytes();
 }
 
+// A field of /proc/self/status in kilobytes ("VmHWM", "VmRSS"), or -1.
 long statusKb(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;

@@ -20,10 +20,13 @@
 #ifndef NUV_DB_NPVARTYPEMEMO_H
 #define NUV_DB_NPVARTYPEMEMO_H
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "rwPageAllocator.h"
 
 class Nuv_SharedTable;
 
@@ -49,7 +52,10 @@ class Nuv_NPVarTypeMemo {
   private:
     // The answers for one core: names key and index, few per core.
     using Answers = std::vector<std::pair<std::string, unsigned>>;
-    std::unordered_map<std::string, Answers> byCore_;
+    // The bucket array of a large memo is mapped (rwPageAllocator.h).
+    std::unordered_map<std::string, Answers, std::hash<std::string>, std::equal_to<std::string>,
+                       RWPageAllocator<std::pair<const std::string, Answers>>>
+        byCore_;
     unsigned entries_ = 0;  // the table's entries when last seen
 };
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
 
 #include "nuvAssert.h"
 #include "nuvOstreamIndent.h"
@@ -9,21 +10,32 @@
 #include "nuvStoredField.h"
 #include "nuvUtil.h"
 
+namespace {
+// A copy of the `n` ints at `bounds` on the object heap (null for n <= 0);
+// `bounds`, a new[] array, is freed in every case.
+int* adoptBounds(int n, int* bounds) {
+    std::unique_ptr<int[]> given(bounds);
+    if (n <= 0 || !bounds) return nullptr;
+    int* copy = Nuv_ObjectHeap::newArray<int>(static_cast<size_t>(n));
+    std::memcpy(copy, bounds, static_cast<size_t>(n) * sizeof(int));
+    return copy;
+}
+}  // namespace
+
 Nuv_ArrayDefn::Nuv_ArrayDefn(int dimensions, int* bounds, const char* actualTypename)
     : dimensions_(dimensions),
-      bounds_(bounds),
-      actualTypename_(Nuv::copyString(actualTypename, true, false)) {}
+      bounds_(adoptBounds(getNumBounds(), bounds)),
+      actualTypename_(actualTypename && actualTypename[0] != '\0' ? actualTypename : nullptr) {}
 
-Nuv_ArrayDefn::Nuv_ArrayDefn() : dimensions_(0), bounds_(nullptr), actualTypename_(nullptr) {}
+Nuv_ArrayDefn::Nuv_ArrayDefn() : dimensions_(0), bounds_(nullptr) {}
 
 Nuv_ArrayDefn::~Nuv_ArrayDefn() { clear(); }
 
 void Nuv_ArrayDefn::clear() {
-    delete[] bounds_;
-    delete[] actualTypename_;
+    if (bounds_) Nuv_ObjectHeap::deleteArray(bounds_, static_cast<size_t>(getNumBounds()));
+    actualTypename_.assign(nullptr);
     dimensions_ = 0;
     bounds_ = nullptr;
-    actualTypename_ = nullptr;
 }
 
 // Bounds may lie anywhere in the int range, so their difference is taken
@@ -42,8 +54,8 @@ int Nuv_ArrayDefn::compareTo(const Nuv_ArrayDefn* other) const {
         if (bounds_[i] != other->bounds_[i])
             return clampedDifference(bounds_[i], other->bounds_[i]);
     }
-    const char* a = actualTypename_;
-    const char* b = other->actualTypename_;
+    const char* a = actualTypename_.get();
+    const char* b = other->actualTypename_.get();
     if (a == b) return 0;
     if (!a) return -1;
     if (!b) return 1;
@@ -63,13 +75,13 @@ unsigned Nuv_ArrayDefn::hash() const {
 void Nuv_ArrayDefn::saveGuts(RWvostream& os) const {
     os << dimensions_;
     if (bounds_ && dimensions_ > 0) os.put(bounds_, static_cast<size_t>(getNumBounds()));
-    Nuv_StoredField::saveString(os, actualTypename_);
+    Nuv_StoredField::saveString(os, actualTypename_.get());
 }
 
 void Nuv_ArrayDefn::saveGuts(RWFile& f) const {
     f.Write(dimensions_);
     if (bounds_ && dimensions_ > 0) f.Write(bounds_, static_cast<size_t>(getNumBounds()));
-    Nuv_StoredField::saveString(f, actualTypename_);
+    Nuv_StoredField::saveString(f, actualTypename_.get());
 }
 
 namespace {
@@ -85,7 +97,7 @@ void fail(RWFile& f) { f.SetError(); }
 // Each dimension holds two stored ints, at least four bytes of input in
 // every form, which bounds the allocation by the input's size.
 template <class I>
-static bool restoreArrayFields(I& in, int& dimensions, int*& bounds, char*& name) {
+static bool restoreArrayFields(I& in, int& dimensions, int*& bounds, Nuv_HeapText& name) {
     int dims = Nuv_StoredField::restoreCount(in, 4);
     if (dims < 0) return false;
     if (dims > INT_MAX / 2) {
@@ -94,10 +106,10 @@ static bool restoreArrayFields(I& in, int& dimensions, int*& bounds, char*& name
     }
     dimensions = dims;
     if (dims > 0) {
-        bounds = new int[2 * static_cast<size_t>(dims)];
+        bounds = Nuv_ObjectHeap::newArray<int>(2 * static_cast<size_t>(dims));
         if (!readInts(in, bounds, 2 * static_cast<size_t>(dims))) return false;
     }
-    name = Nuv_StoredField::restoreString(in);
+    name.adopt(Nuv_StoredField::restoreString(in));
     return in.good();
 }
 
@@ -123,7 +135,7 @@ std::ostream& Nuv_ArrayDefn::write(std::ostream& os, Nuv_OstreamIndent&,
                                    const Nuv_OutputFormat& format) const {
     switch (format.format()) {
         case Nuv_OutputFormat::TclListFormat:
-            os << '{' << (actualTypename_ ? actualTypename_ : "") << "} ";
+            os << '{' << (actualTypename_.isNone() ? "" : actualTypename_.get()) << "} ";
             for (int d = 0; d < dimensions_; ++d) {
                 if (d > 0) os << ' ';
                 os << '{' << bounds_[2 * d] << " TO ";
@@ -140,7 +152,7 @@ std::ostream& Nuv_ArrayDefn::write(std::ostream& os, Nuv_OstreamIndent&,
                 os << bounds_[2 * d] << ':';
                 writeUpper(os, bounds_[2 * d + 1]);
             }
-            if (actualTypename_) os << actualTypename_;
+            if (!actualTypename_.isNone()) os << actualTypename_.get();
             os << ']';
             break;
         default:

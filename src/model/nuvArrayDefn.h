@@ -14,8 +14,11 @@
 #define NUV_MODEL_ARRAYDEFN_H
 
 #include <climits>
+#include <cstddef>
 #include <ostream>
 
+#include "nuvHeapText.h"
+#include "nuvObjectHeap.h"
 #include "nuvRw.h"
 
 class Nuv_OstreamIndent;
@@ -29,10 +32,18 @@ class Nuv_ArrayDefn {
     // Takes ownership of `bounds`, an array of 2 x `dimensions` ints
     // allocated with new[].  Copies `actualTypename`; an empty or null name
     // is kept as none.
+    // The bounds are copied to the object heap (and the array freed), as is
+    // the name: a database holds hundreds of thousands of these, mostly of
+    // one dimension, and a general-heap block costs 32 bytes for 8 of
+    // bounds.  Throws std::bad_alloc (having freed `bounds`) when there is
+    // no memory.
     Nuv_ArrayDefn(int dimensions, int* bounds, const char* actualTypename);
     Nuv_ArrayDefn(const Nuv_ArrayDefn&) = delete;
     Nuv_ArrayDefn& operator=(const Nuv_ArrayDefn&) = delete;
     ~Nuv_ArrayDefn();
+    // Definitions come from the object heap (nuvObjectHeap.h).
+    static void* operator new(size_t size) { return Nuv_ObjectHeap::allocate(size); }
+    static void operator delete(void* p, size_t size) noexcept { Nuv_ObjectHeap::release(p, size); }
 
     int getNumDimensions() const { return dimensions_; }
     // 2 x the number of dimensions.
@@ -46,7 +57,7 @@ class Nuv_ArrayDefn {
         upper = bounds_[2 * dim + 1];
     }
     // The declared array type's name, or null.
-    const char* getActualTypename() const { return actualTypename_; }
+    const char* getActualTypename() const { return actualTypename_.get(); }
 
     // Orders by the number of bounds, then the bounds pairwise (the
     // difference of the first unequal pair), then the actual type names
@@ -83,8 +94,9 @@ class Nuv_ArrayDefn {
     void clear();
 
     int dimensions_;
-    int* bounds_;           // owned, 2 x dimensions_ entries, or null
-    char* actualTypename_;  // owned, or null
+    int* bounds_;                 // owned, 2 x dimensions_ entries on the
+                                  // object heap, or null
+    Nuv_HeapText actualTypename_;  // owned, or none
 };
 
 #endif  // NUV_MODEL_ARRAYDEFN_H

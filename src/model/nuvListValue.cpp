@@ -1,5 +1,9 @@
 #include "nuvListValue.h"
 
+#include <cstring>
+#include <memory>
+
+#include "nuvObjectHeap.h"
 #include "nuvOstreamIndent.h"
 #include "nuvOutputFormat.h"
 #include "nuvStoredField.h"
@@ -12,15 +16,34 @@ NUV_DEFINE_COLLECTABLE(Nuv_CompositeValue, NUV_CLASSID_COMPOSITEVALUE)
 
 Nuv_ListValue::Nuv_ListValue() : count_(0), entries_(nullptr) {}
 
+namespace {
+// The `count` entries of `entries` (a new[] array, or null) in an array on
+// the object heap; null when there are none.  `entries` is freed in every
+// case, and its entries too when there is no memory (std::bad_alloc).
+Nuv_Value** adoptEntries(int count, Nuv_Value** entries) {
+    std::unique_ptr<Nuv_Value*[]> given(entries);
+    if (!entries || count <= 0) return nullptr;
+    Nuv_Value** copy;
+    try {
+        copy = Nuv_ObjectHeap::newArray<Nuv_Value*>(static_cast<size_t>(count));
+    } catch (...) {
+        for (int i = 0; i < count; ++i) delete entries[i];
+        throw;
+    }
+    std::memcpy(copy, entries, static_cast<size_t>(count) * sizeof(Nuv_Value*));
+    return copy;
+}
+}  // namespace
+
 Nuv_ListValue::Nuv_ListValue(int count, Nuv_Value** entries, const char* fieldName)
-    : Nuv_Value(fieldName), count_(count), entries_(entries) {}
+    : Nuv_Value(fieldName), count_(count), entries_(adoptEntries(count, entries)) {}
 
 Nuv_ListValue::~Nuv_ListValue() { clearEntries(); }
 
 void Nuv_ListValue::clearEntries() {
     if (entries_) {
         for (int i = 0; i < count_; ++i) delete entries_[i];
-        delete[] entries_;
+        Nuv_ObjectHeap::deleteArray(entries_, static_cast<size_t>(count_));
     }
     count_ = 0;
     entries_ = nullptr;
@@ -69,7 +92,7 @@ void Nuv_ListValue::restoreEntries(S& s) {
     clearEntries();
     int n = Nuv_StoredField::restoreCount(s, 1);
     if (n < 1) return;
-    entries_ = new Nuv_Value*[n]();
+    entries_ = Nuv_ObjectHeap::newArray<Nuv_Value*>(static_cast<size_t>(n));
     count_ = n;
     for (int i = 0; i < n && s.good(); ++i) {
         Nuv_StoredField::restoreObject(s, entries_[i], "a Nuv_Value");

@@ -55,7 +55,10 @@ class Nuv_ListValue : public Nuv_Value {
 
   protected:
     // Takes ownership of `entries` (new[], `count` entries, or null) and
-    // of every entry.  Copies `fieldName`; an empty name is none.
+    // of every entry.  The pointers move to an array on the object heap and
+    // `entries` is freed.  Copies `fieldName`; an empty name is none.
+    // Throws std::bad_alloc, having deleted the array and every entry,
+    // when there is no memory.
     Nuv_ListValue(int count, Nuv_Value** entries, const char* fieldName);
     Nuv_ListValue();
 
@@ -73,7 +76,9 @@ class Nuv_ListValue : public Nuv_Value {
     void clearEntries();
 
     int count_;
-    Nuv_Value** entries_;  // owned array of owned entries (may be none), or null
+    // Owned array of count_ owned entries (may be none) on the object heap,
+    // or null.
+    Nuv_Value** entries_;
 };
 
 class Nuv_ArrayValue : public Nuv_ListValue {

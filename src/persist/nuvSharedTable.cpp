@@ -50,7 +50,7 @@ void Nuv_SharedTable::rehash(size_t buckets) const {
     // Both vectors are made before anything changes, so running out of
     // memory leaves the dictionary as it was.  Relinking in index order
     // puts the newest first in each chain, as link() does.
-    std::vector<unsigned> fresh(buckets ? buckets : 1, NONE);
+    Buckets fresh(buckets ? buckets : 1, NONE);
     std::vector<bool> linked(slots_.size(), false);
     for (unsigned b = 0; b < buckets_.size(); ++b)
         for (unsigned i = buckets_[b]; i != NONE; i = slots_[i].next) linked[i] = true;

@@ -33,6 +33,7 @@
 #include "nuvOrderedDbIndex.h"
 #include "nuvRWCollectable.h"
 #include "nuvRw.h"
+#include "rwPageAllocator.h"
 #include "nuvSharable.h"
 
 class Nuv_SharedTable : public Nuv_RWCollectable {
@@ -129,8 +130,10 @@ class Nuv_SharedTable : public Nuv_RWCollectable {
     void rehash(size_t buckets) const;
 
     Nuv_OrderedDbIndex index_;               // owned; entries own definitions
-    mutable std::vector<Slot> slots_;        // dictionary: slot i is index i
-    mutable std::vector<unsigned> buckets_;  // first slot of each chain, or NONE
+    // Large arrays are mapped (rwPageAllocator.h).
+    using Buckets = std::vector<unsigned, RWPageAllocator<unsigned>>;
+    mutable std::vector<Slot, RWPageAllocator<Slot>> slots_;  // slot i is index i
+    mutable Buckets buckets_;  // first slot of each chain, or NONE
     mutable bool dictionaryCurrent_;         // dictionary reflects index_
 };
 

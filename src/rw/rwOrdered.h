@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rwCollection.h"
+#include "rwPageAllocator.h"
 
 class RWOrdered : public RWCollection {
   public:
@@ -62,7 +63,8 @@ class RWOrdered : public RWCollection {
     }
     [[noreturn]] void indexError(size_t i) const;
 
-    std::vector<RWCollectable*> items_;  // borrowed pointers
+    // Borrowed pointers; a large array is mapped (rwPageAllocator.h).
+    std::vector<RWCollectable*, RWPageAllocator<RWCollectable*>> items_;
 };
 
 #endif  // NUV_RW_ORDERED_H
