@@ -26,7 +26,11 @@ void Nuv_SharedTable::clearDictionary(size_t buckets) const {
 // entry's object is taken as it stands; get() covers an entry that has
 // since let its object go.
 Nuv_Sharable* Nuv_SharedTable::linkedDefinition(unsigned index) const {
-    RWCollectable* object = index_.at(index)->getObject();
+    // An ordered index keeps an RWOrdered, and a linked slot's position is
+    // within it.
+    const RWOrdered* ordered = static_cast<const RWOrdered*>(index_.collection());
+    const Nuv_DbEntry* entry = static_cast<const Nuv_DbEntry*>(ordered->at(index));
+    RWCollectable* object = entry ? entry->getObject() : nullptr;
     return object ? static_cast<Nuv_Sharable*>(object) : get(index);
 }
 
