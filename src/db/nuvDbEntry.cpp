@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "nuvAssert.h"
+#include "rwCast.h"
 
 NUV_DEFINE_COLLECTABLE(Nuv_DbEntry, NUV_CLASSID_DBENTRY)
 
@@ -11,7 +12,7 @@ namespace {
 // (records, definitions, tables) are never collections; one read from a
 // damaged file may be, and is destroyed with everything it holds.
 void destroyObject(RWCollectable* object) {
-    if (dynamic_cast<RWCollection*>(object) != nullptr) {
+    if (rwCast<RWCollection>(object) != nullptr) {
         rwDestroyRestored(object);
     } else {
         delete object;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "nuvAssert.h"
+#include "rwCast.h"
 
 NUV_DEFINE_COLLECTABLE(Nuv_SharedTable, NUV_CLASSID_SHAREDTABLE)
 
@@ -143,7 +144,7 @@ Nuv_Sharable* Nuv_SharedTable::get(unsigned int index) const {
     }
     RWCollectable* object = index_.getObject(entry);
     if (!object) return nullptr;
-    Nuv_Sharable* definition = dynamic_cast<Nuv_Sharable*>(object);
+    Nuv_Sharable* definition = rwCast<Nuv_Sharable>(object);
     if (!definition) {
         throw RWxmsg("Corrupt shared table: definition " + std::to_string(index) +
                      " is an object of class " + std::to_string(object->isA()));
