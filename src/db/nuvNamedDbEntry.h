@@ -119,7 +119,8 @@ class Nuv_NamedDbEntry : public Nuv_DbEntry {
     // NUL and any word.  0 for a name block.
     size_t inlineUsed() const {
         if (!isInline()) return 0;
-        return (nameCode_ & ~WORD_FOLLOWS) + 1 + ((nameCode_ & WORD_FOLLOWS) ? sizeof(long long) : 0);
+        return (nameCode_ & ~WORD_FOLLOWS) + 1 +
+               ((nameCode_ & WORD_FOLLOWS) ? sizeof(long long) : 0);
     }
     NameBlock* block() const {
         NameBlock* b;

@@ -98,7 +98,7 @@ class Nuv_ArgdefParamDecl : public Nuv_ParamDecl {
     // none); `db` is borrowed.
     Nuv_ArgdefParamDecl(const char* name, const char* refName, Nuv_TemplDb* db);
 
-    Nuv_TemplDb* db_;  // borrowed
+    Nuv_TemplDb* db_;       // borrowed
     Nuv_HeapText refName_;  // owned, or none
 };
 

@@ -94,8 +94,8 @@ class Nuv_ArrayDefn {
     void clear();
 
     int dimensions_;
-    int* bounds_;                 // owned, 2 x dimensions_ entries on the
-                                  // object heap, or null
+    int* bounds_;                  // owned, 2 x dimensions_ entries on the
+                                   // object heap, or null
     Nuv_HeapText actualTypename_;  // owned, or none
 };
 

@@ -20,9 +20,7 @@ static const char* const kSource = "nuvNPVarDecl";
 Nuv_NPVarDecl::Nuv_NPVarDecl() : database_(nullptr), typeDefnIndex_(-1) {}
 
 Nuv_NPVarDecl::Nuv_NPVarDecl(const char* name, Nuv_TemplDb* database, int typeDefnIndex)
-    : name_(name != nullptr ? name : ""),
-      database_(database),
-      typeDefnIndex_(typeDefnIndex) {}
+    : name_(name != nullptr ? name : ""), database_(database), typeDefnIndex_(typeDefnIndex) {}
 
 Nuv_NPVarDecl::~Nuv_NPVarDecl() { clear(); }
 

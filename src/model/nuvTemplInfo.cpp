@@ -111,8 +111,9 @@ const Nuv_Sharable* sharedAt(const Nuv_TemplDb* db, TableOf table, int index, RW
 }  // namespace
 
 const Nuv_CompositeDefn* Nuv_TemplInfo::compositeAt(int index, const char* what) const {
-    return static_cast<const Nuv_CompositeDefn*>(sharedAt(
-        db_, &Nuv_TemplDb::getParamSharedTable, index, NUV_CLASSID_COMPOSITEDEFN, what, name_.get()));
+    return static_cast<const Nuv_CompositeDefn*>(sharedAt(db_, &Nuv_TemplDb::getParamSharedTable,
+                                                          index, NUV_CLASSID_COMPOSITEDEFN, what,
+                                                          name_.get()));
 }
 
 const Nuv_ParamList* Nuv_TemplInfo::paramListAt(int index, const char* what) const {
@@ -127,8 +128,8 @@ const Nuv_NPVarList* Nuv_TemplInfo::npVarListAt(int index) const {
 }
 
 const Nuv_Netlist* Nuv_TemplInfo::netlistAt(int index, const char* what) const {
-    return static_cast<const Nuv_Netlist*>(
-        sharedAt(db_, &Nuv_TemplDb::getNetlistTable, index, NUV_CLASSID_NETLIST, what, name_.get()));
+    return static_cast<const Nuv_Netlist*>(sharedAt(db_, &Nuv_TemplDb::getNetlistTable, index,
+                                                    NUV_CLASSID_NETLIST, what, name_.get()));
 }
 
 const Nuv_ParamList* Nuv_TemplInfo::getArgs() const {

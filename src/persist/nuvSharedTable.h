@@ -129,12 +129,12 @@ class Nuv_SharedTable : public Nuv_RWCollectable {
     // Spreads the linked slots over `buckets` buckets.
     void rehash(size_t buckets) const;
 
-    Nuv_OrderedDbIndex index_;               // owned; entries own definitions
+    Nuv_OrderedDbIndex index_;  // owned; entries own definitions
     // Large arrays are mapped (rwPageAllocator.h).
     using Buckets = std::vector<unsigned, RWPageAllocator<unsigned>>;
     mutable std::vector<Slot, RWPageAllocator<Slot>> slots_;  // slot i is index i
-    mutable Buckets buckets_;  // first slot of each chain, or NONE
-    mutable bool dictionaryCurrent_;         // dictionary reflects index_
+    mutable Buckets buckets_;                                 // first slot of each chain, or NONE
+    mutable bool dictionaryCurrent_;                          // dictionary reflects index_
 };
 
 #endif  // NUV_PERSIST_SHAREDTABLE_H

@@ -23,7 +23,7 @@
 #include "rwCollection.h"
 
 class RWBTree : public RWCollection {
-public:
+  public:
     // Most items one node holds.
     static const unsigned NODE_CAPACITY = 128;
 
@@ -48,7 +48,7 @@ public:
     void apply(RWapplyCollectable fn, void* data) const override;
     void clear() override;
 
-private:
+  private:
     struct Node {
         unsigned count;  // 1..NODE_CAPACITY once linked into nodes_
         RWCollectable* items[NODE_CAPACITY];

@@ -15,8 +15,8 @@ size_t pageRound(size_t bytes) {
 
 void* mapBlock(size_t bytes) {
     if (bytes > SIZE_MAX - 4096) throw std::bad_alloc();
-    void* p = mmap(nullptr, pageRound(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                   -1, 0);
+    void* p =
+        mmap(nullptr, pageRound(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     mappedBytes += pageRound(bytes);
     return p;

@@ -20,7 +20,8 @@ class Nuv_HeapText {
     Nuv_HeapText() : text_(nullptr) {}
     // A copy of `text`; null gives none.  Throws std::bad_alloc when there
     // is no memory.
-    explicit Nuv_HeapText(const char* text) : text_(text ? Nuv_ObjectHeap::copyText(text) : nullptr) {}
+    explicit Nuv_HeapText(const char* text)
+        : text_(text ? Nuv_ObjectHeap::copyText(text) : nullptr) {}
     Nuv_HeapText(const Nuv_HeapText&) = delete;
     Nuv_HeapText& operator=(const Nuv_HeapText&) = delete;
     ~Nuv_HeapText() { Nuv_ObjectHeap::deleteText(text_); }

@@ -33,8 +33,8 @@ std::string nameOf(const Nuv_NamedDbEntry& e) {
 // Around the room in the entry itself (10), the longest inline name (126),
 // the longest a length byte could hold (254) and the heap's largest
 // allocation (4096).
-const size_t kLengths[] = {0,   1,   9,   10,  11,   40,   125,  126,  127,  128,
-                           253, 254, 255, 300, 4095, 4096, 5000, 70000};
+const size_t kLengths[] = {0,   1,   9,   10,  11,  40,   125,  126,  127,
+                           128, 253, 254, 255, 300, 4095, 4096, 5000, 70000};
 
 // Exposes the word kept with the name (a template entry's modification
 // time); adds no data, as a subclass must not.
