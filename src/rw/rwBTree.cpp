@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-RWBTree::RWBTree() : entries_(0) {}
+RWBTree::RWBTree() : entries_(0), missNode_(0), missSlot_(0) {}
 
 RWBTree::~RWBTree() { clear(); }
 
@@ -74,9 +74,26 @@ void RWBTree::insertAt(size_t n, unsigned slot, RWCollectable* item) {
     ++entries_;
 }
 
+bool RWBTree::fitsAt(size_t n, unsigned slot, const RWCollectable* item) const {
+    if (n >= nodes_.size() || slot > nodes_[n]->count) return false;
+    const Node& node = *nodes_[n];
+    // The neighbours are compared with the stored item as the receiver.
+    const RWCollectable* before = slot > 0 ? node.items[slot - 1]
+                                  : n > 0  ? nodes_[n - 1]->items[nodes_[n - 1]->count - 1]
+                                           : nullptr;
+    const RWCollectable* after = slot < node.count         ? node.items[slot]
+                                 : n + 1 < nodes_.size() ? nodes_[n + 1]->items[0]
+                                                         : nullptr;
+    return (!before || before->compareTo(item) < 0) && (!after || after->compareTo(item) > 0);
+}
+
 RWCollectable* RWBTree::insert(RWCollectable* item) {
     if (!item) return nullptr;
     if (nodes_.empty()) return append(item);
+    if (fitsAt(missNode_, missSlot_, item)) {
+        insertAt(missNode_, missSlot_, item);
+        return item;
+    }
     size_t n = findNode(item);
     if (n == nodes_.size()) {
         // Beyond every item: it goes last in the last node.
@@ -112,10 +129,19 @@ RWCollectable* RWBTree::append(RWCollectable* item) {
 RWCollectable* RWBTree::find(const RWCollectable* key) const {
     if (!key) return nullptr;
     const size_t n = findNode(key);
-    if (n == nodes_.size()) return nullptr;
+    if (n == nodes_.size()) {
+        if (n > 0) {
+            missNode_ = n - 1;
+            missSlot_ = nodes_[n - 1]->count;
+        }
+        return nullptr;
+    }
     bool equal;
     const unsigned slot = findSlot(*nodes_[n], key, &equal);
-    return equal ? nodes_[n]->items[slot] : nullptr;
+    if (equal) return nodes_[n]->items[slot];
+    missNode_ = n;
+    missSlot_ = slot;
+    return nullptr;
 }
 
 RWCollectable* RWBTree::remove(const RWCollectable* key) {

@@ -36,6 +36,9 @@ class RWBTree : public RWCollection {
     RWClassID isA() const override;
     size_t entries() const override { return entries_; }
     // Throws std::bad_alloc, changing nothing, when there is no memory.
+    // Right after a find() that found nothing, inserting an item that
+    // compares as that key did takes two comparisons instead of a search:
+    // a database looks a template's name up before it adds the template.
     RWCollectable* insert(RWCollectable* item) override;
     // Inserts an item that compares above every item held, placing it last
     // without a search (one comparison); an item out of order is inserted
@@ -64,9 +67,16 @@ class RWBTree : public RWCollection {
     // Puts `item` into slot `slot` of nodes_[n], splitting a full node
     // first.
     void insertAt(size_t n, unsigned slot, RWCollectable* item);
+    // True when `item` belongs exactly at slot `slot` of node `n`: it
+    // compares above the item before that place and below the one at it.
+    bool fitsAt(size_t n, unsigned slot, const RWCollectable* item) const;
 
     std::vector<Node*> nodes_;  // owned nodes, in order; items borrowed
     size_t entries_;
+    // Where the last find() that found nothing would have put its key; a
+    // hint only, checked before use.
+    mutable size_t missNode_;
+    mutable unsigned missSlot_;
 };
 
 #endif  // NUV_RW_BTREE_H

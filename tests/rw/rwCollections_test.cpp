@@ -145,8 +145,9 @@ TEST(BTree, OrderedSetRefusesEqualItems) {
 
 // A long run of random insertions, lookups and removals, and sorted and
 // unsorted appends, checked against std::set: the nodes split, merge and
-// empty many times over, and the tree must hold the same items in the same
-// order throughout.
+// empty many times over, inserts follow right and wrong hints of earlier
+// lookups, and the tree must hold the same items in the same order
+// throughout.
 TEST(BTree, AgreesWithAnOrderedSetThroughManySplitsAndMerges) {
     const int range = 4 * static_cast<int>(RWBTree::NODE_CAPACITY) * 8;
     std::vector<std::unique_ptr<TestItem>> items;
@@ -166,6 +167,11 @@ TEST(BTree, AgreesWithAnOrderedSetThroughManySplitsAndMerges) {
         // Fill: random inserts, or appends (mostly in order) in odd phases.
         for (int i = 0; i < range; ++i) {
             const int v = phase % 2 ? std::min(range - 1, i + next(3)) : next(range);
+            // A find that misses leaves a hint for the next insert: looking
+            // the same item up first uses it, another item leaves a wrong
+            // one that insert must not follow.
+            if (i % 3 == 1) t.find(items[v].get());
+            if (i % 3 == 2) t.find(items[next(range)].get());
             RWCollectable* got = phase % 2 ? t.append(items[v].get()) : t.insert(items[v].get());
             const bool fresh = model.insert(v).second;
             ASSERT_EQ(fresh ? items[v].get() : nullptr, got) << "value " << v;
