@@ -88,28 +88,48 @@ static int difference(int a, int b) {
 }
 
 namespace {
-void appendInt(std::string& key, int value) {
-    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+// The keys are written into place: each grows once, by the size worked out
+// first, instead of once per field (a database makes two keys for each of
+// hundreds of thousands of connection points).
+size_t textSize(const char* text) { return 1 + (text ? std::strlen(text) + 1 : 0); }
+char* putInt(char* p, int value) {
+    std::memcpy(p, &value, sizeof value);
+    return p + sizeof value;
 }
 // A marker for presence, then the text and its NUL (texts hold no NUL).
-void appendText(std::string& key, const char* text) {
-    key.push_back(text ? '+' : '-');
-    if (text) key.append(text, std::strlen(text) + 1);
+char* putText(char* p, const char* text) {
+    *p++ = text ? '+' : '-';
+    if (text) {
+        const size_t n = std::strlen(text) + 1;
+        std::memcpy(p, text, n);
+        p += n;
+    }
+    return p;
+}
+char* grow(std::string& key, size_t n) {
+    const size_t start = key.size();
+    key.resize(start + n);
+    return &key[start];
 }
 }  // namespace
 
 void Nuv_NPVarTypeDefn::appendMatchKey(std::string& core, std::string& names) const {
-    appendInt(core, type_);
-    appendInt(core, type_ == NUV_NPVAR_STATE ? direction_ : 0);
-    appendText(core, name_);
-    core.push_back(array_ ? '+' : '-');
+    const int numBounds = array_ ? array_->getNumBounds() : 0;
+    const char* actual = array_ ? array_->getActualTypename() : nullptr;
+    size_t coreSize = 2 * sizeof(int) + textSize(name_) + 1;
+    if (array_) coreSize += sizeof(int) * (1 + static_cast<size_t>(numBounds)) + textSize(actual);
+    char* p = grow(core, coreSize);
+    p = putInt(p, type_);
+    p = putInt(p, type_ == NUV_NPVAR_STATE ? direction_ : 0);
+    p = putText(p, name_);
+    *p++ = array_ ? '+' : '-';
     if (array_) {
-        appendInt(core, array_->getNumBounds());
-        for (int i = 0; i < array_->getNumBounds(); ++i) appendInt(core, array_->getBound(i));
-        appendText(core, array_->getActualTypename());
+        p = putInt(p, numBounds);
+        for (int i = 0; i < numBounds; ++i) p = putInt(p, array_->getBound(i));
+        putText(p, actual);
     }
-    appendText(names, acrossName_);
-    appendText(names, throughName_);
+    p = grow(names, textSize(acrossName_) + textSize(throughName_));
+    putText(putText(p, acrossName_), throughName_);
 }
 
 int Nuv_NPVarTypeDefn::compareTo(const RWCollectable* other) const {
