@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-RWBTree::RWBTree() : entries_(0), missNode_(0), missSlot_(0) {}
+RWBTree::RWBTree() : entries_(0), missNode_(NO_HINT), missSlot_(0) {}
 
 RWBTree::~RWBTree() { clear(); }
 
@@ -14,6 +14,7 @@ void RWBTree::clear() {
     for (Node* node : nodes_) delete node;
     nodes_.clear();
     entries_ = 0;
+    missNode_ = NO_HINT;
 }
 
 size_t RWBTree::findNode(const RWCollectable* key) const {
@@ -81,7 +82,7 @@ bool RWBTree::fitsAt(size_t n, unsigned slot, const RWCollectable* item) const {
     const RWCollectable* before = slot > 0 ? node.items[slot - 1]
                                   : n > 0  ? nodes_[n - 1]->items[nodes_[n - 1]->count - 1]
                                            : nullptr;
-    const RWCollectable* after = slot < node.count         ? node.items[slot]
+    const RWCollectable* after = slot < node.count       ? node.items[slot]
                                  : n + 1 < nodes_.size() ? nodes_[n + 1]->items[0]
                                                          : nullptr;
     return (!before || before->compareTo(item) < 0) && (!after || after->compareTo(item) > 0);
@@ -90,8 +91,10 @@ bool RWBTree::fitsAt(size_t n, unsigned slot, const RWCollectable* item) const {
 RWCollectable* RWBTree::insert(RWCollectable* item) {
     if (!item) return nullptr;
     if (nodes_.empty()) return append(item);
-    if (fitsAt(missNode_, missSlot_, item)) {
-        insertAt(missNode_, missSlot_, item);
+    const size_t hint = missNode_;
+    missNode_ = NO_HINT;
+    if (fitsAt(hint, missSlot_, item)) {
+        insertAt(hint, missSlot_, item);
         return item;
     }
     size_t n = findNode(item);
@@ -110,6 +113,7 @@ RWCollectable* RWBTree::insert(RWCollectable* item) {
 
 RWCollectable* RWBTree::append(RWCollectable* item) {
     if (!item) return nullptr;
+    missNode_ = NO_HINT;
     if (!nodes_.empty()) {
         const Node& last = *nodes_.back();
         if (last.items[last.count - 1]->compareTo(item) >= 0) return insert(item);
@@ -145,6 +149,7 @@ RWCollectable* RWBTree::find(const RWCollectable* key) const {
 }
 
 RWCollectable* RWBTree::remove(const RWCollectable* key) {
+    missNode_ = NO_HINT;
     if (!key) return nullptr;
     const size_t n = findNode(key);
     if (n == nodes_.size()) return nullptr;

@@ -73,8 +73,10 @@ class RWBTree : public RWCollection {
 
     std::vector<Node*> nodes_;  // owned nodes, in order; items borrowed
     size_t entries_;
-    // Where the last find() that found nothing would have put its key; a
+    // Where the last find() that found nothing would have put its key, when
+    // nothing has changed the tree since (else missNode_ is NO_HINT); a
     // hint only, checked before use.
+    static constexpr size_t NO_HINT = static_cast<size_t>(-1);
     mutable size_t missNode_;
     mutable unsigned missSlot_;
 };
