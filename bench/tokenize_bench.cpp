@@ -14,6 +14,9 @@
 //           characters between white space and the name delimiters, with
 //           no grammar, no copies and no stream state: the floor any
 //           tokenizer that finds one token after the other pays here;
+//   two stages - the same count made by classifying the text 64
+//           characters at a time before walking the run starts
+//           (twoStageScan.h): the floor for a tokenizer built that way;
 //   wc -l - running `wc -l FILE` as a child process, output read and
 //           discarded.
 // The best round of each is reported, with the ratio of load + walk to
@@ -39,6 +42,7 @@
 #include "nuv.h"
 #include "benchCorpus.h"
 #include "templinfo_walk.h"
+#include "twoStageScan.h"
 
 namespace {
 
@@ -83,6 +87,7 @@ int main(int argc, char** argv) {
     timeWc(path, lines, wcCpu);  // brings the file into the page cache
     Times load;
     Times scan;
+    Times twoStage;
     Times walk;
     Times total;
     Times wc;
@@ -120,6 +125,16 @@ int main(int argc, char** argv) {
         const double scanCpuStart = threadSeconds();
         runs = bareScan(input.textBegin(), input.textEnd());
         scan.keepBest(secondsSince(scanStart), threadSeconds() - scanCpuStart);
+        const Clock::time_point twoStart = Clock::now();
+        const double twoCpuStart = threadSeconds();
+        const size_t twoRuns = twostage::countRuns(input.textBegin(), input.textEnd());
+        twoStage.keepBest(secondsSince(twoStart), threadSeconds() - twoCpuStart);
+        if (twoRuns != runs) {
+            std::fprintf(stderr, "tokenize_bench: the two-stage scan found %zu runs, not %zu\n",
+                         twoRuns, runs);
+            status = 1;
+            break;
+        }
         load.keepBest(loadElapsed, loadCpu);
         walk.keepBest(walkElapsed, walkCpu);
         total.keepBest(loadElapsed + walkElapsed, loadCpu + walkCpu);
@@ -142,7 +157,8 @@ int main(int argc, char** argv) {
         row("walk (tokenize)", walk);
         row("load + walk", total);
         row("scan (bare, see above)", scan);
-        std::printf("  %zu runs found by the bare scan\n", runs);
+        row("scan (two stages)", twoStage);
+        std::printf("  %zu runs found by both scans\n", runs);
         if (wc.elapsed < 1e30) {
             row("wc -l", wc);
             std::printf("  %-24s %8.2f %19.2f\n", "(load + walk) / wc -l",
