@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "nuvArrayDefn.h"
 #include "nuvAssert.h"
 #include "nuvDString.h"
@@ -38,9 +42,11 @@ const char kStreamFailed[] = "Stream operation failed";
 const char kNameTooLong[] = "Condition \"index <= maxLen-1\" failed";
 const char kNoQuote[] = "Condition \"c == '\"'\" failed";
 
-// One keyword: the rest after its first letter and the kind it gives.
+// One keyword: the rest after its first letter and the kind it gives.  The
+// rest is held in 16 characters, NUL-padded, so that it can be compared
+// with the input 16 characters at a time.
 struct Keyword {
-    const char* rest;
+    char rest[16];
     size_t length;
     Nuv_TokenKind kind;
     bool twoWords;  // the word "ref" must follow
@@ -220,10 +226,43 @@ void skipCommentLine(Nuv_FilterStrstream& input, bool isMessage) {
     }
 }
 
+#if defined(__SSE2__)
+// The common case of readKeyword, decided from the next 16 characters: a
+// rest that is one of the letter's one-word keywords and ends at a blank
+// within them.  Takes the rest and its blank and returns the kind, like
+// the general path below; returns NUV_TOKEN_ERROR, taking nothing, when
+// the general path must decide.
+inline Nuv_TokenKind readKeywordAtOnce(Nuv_FilterStrstream& input, const KeywordLetter& entry) {
+    const char* const p = input.cursor();
+    if (input.textEnd() - p < 16) return NUV_TOKEN_ERROR;
+    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned blanks =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8(' '))));
+    if (blanks == 0) return NUV_TOKEN_ERROR;
+    const unsigned length = static_cast<unsigned>(__builtin_ctz(blanks));
+    const unsigned wanted = (1u << length) - 1;
+    for (size_t i = 0; i < entry.count; ++i) {
+        const Keyword& keyword = entry.keywords[i];
+        if (keyword.length != length) continue;
+        const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keyword.rest));
+        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, rest)));
+        if ((same & wanted) != wanted) continue;
+        if (keyword.twoWords) return NUV_TOKEN_ERROR;
+        input.setCursor(p + length + 1);
+        return keyword.kind;
+    }
+    return NUV_TOKEN_ERROR;
+}
+#endif
+
 // Reads the rest of a keyword after its first letter `letter` (a key of
 // kLetters) and returns its kind.
 Nuv_TokenKind readKeyword(Nuv_FilterStrstream& input, char letter) {
     const KeywordLetter& entry = kLetters[letter - 'a'];
+#if defined(__SSE2__)
+    const Nuv_TokenKind quick = readKeywordAtOnce(input, entry);
+    if (quick != NUV_TOKEN_ERROR) return quick;
+#endif
     const Taken rest = takeUpTo(input, ' ', Nuv_Parse::MAX_KEYWORD_REST);
     if (entry.checkRead && input.fail()) {
         Nuv_Parse::parseError(input, kStreamFailed, kSource, __LINE__);

@@ -133,12 +133,16 @@ TEST_F(Tokenizer, KeywordsAndTheBlankAfterThem) {
         {"waveformdefn", NUV_TOKEN_STRUCDEFN},
         {"waveform ref", NUV_TOKEN_STRUC_REF},
     };
-    for (const auto& c : cases) {
-        open(std::string("\n  ") + c.text + " x");
-        EXPECT_EQ(Nuv_Parse::nextToken(in()), c.kind) << c.text;
-        // The blank after the keyword is taken, nothing more.
-        EXPECT_EQ(rest(), "x") << c.text;
-        EXPECT_TRUE(in().good()) << c.text;
+    // A keyword is decided from the characters at hand when enough follow
+    // it, and the long way near the end of the input: both must agree.
+    for (const std::string tail : {"x", "x and more text than a keyword"}) {
+        for (const auto& c : cases) {
+            open(std::string("\n  ") + c.text + " " + tail);
+            EXPECT_EQ(Nuv_Parse::nextToken(in()), c.kind) << c.text;
+            // The blank after the keyword is taken, nothing more.
+            EXPECT_EQ(rest(), tail) << c.text;
+            EXPECT_TRUE(in().good()) << c.text;
+        }
     }
 }
 
@@ -179,13 +183,18 @@ TEST_F(Tokenizer, UnknownWordsAndCharacters) {
         {"9", "Unknown token '9' (57)", 1},
         {"\xe9", "Unknown token '\xe9' (233)", 1},
     };
-    for (const auto& c : cases) expectTokenError(c.text, c.message, c.position);
+    // Near the end of the input and with more text after the word.
+    for (const std::string tail : {"", " and more text than a keyword"}) {
+        for (const auto& c : cases) expectTokenError(c.text + tail, c.message, c.position);
+    }
 }
 
 TEST_F(Tokenizer, UnknownWordWithTGivesErrorKindWithoutMessage) {
-    open("timer [");
-    EXPECT_EQ(Nuv_Parse::nextToken(in()), NUV_TOKEN_ERROR);
-    EXPECT_EQ(Nuv_Parse::nextToken(in()), NUV_TOKEN_BEGIN_ARRAY);
+    for (const char* text : {"timer [", "timer [ and more text than a keyword"}) {
+        open(text);
+        EXPECT_EQ(Nuv_Parse::nextToken(in()), NUV_TOKEN_ERROR);
+        EXPECT_EQ(Nuv_Parse::nextToken(in()), NUV_TOKEN_BEGIN_ARRAY);
+    }
     open("template\nfoo bar");
     EXPECT_EQ(Nuv_Parse::nextToken(in()), NUV_TOKEN_ERROR);
     EXPECT_EQ(rest(), "bar");
