@@ -29,6 +29,10 @@
 #include <cstring>
 #include <istream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "nuvFilterStrstream.h"
 #include "nuvParseContext.h"
 #include "nuvParseDelimiters.h"
@@ -185,6 +189,22 @@ class Nuv_Parse {
                                         const char* sourceFile, int sourceLine);
 
   private:
+#if defined(__SSE2__)
+    // Bit i set when character i of `text` ends a plain name (is in
+    // NUV_PARSE_NAME_END).
+    static unsigned nameEndsIn16(__m128i text) {
+        const __m128i a = _mm_or_si128(_mm_cmpeq_epi8(text, _mm_set1_epi8(' ')),
+                                       _mm_cmpeq_epi8(text, _mm_set1_epi8(',')));
+        const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(text, _mm_set1_epi8('}')),
+                                       _mm_cmpeq_epi8(text, _mm_set1_epi8('=')));
+        const __m128i c = _mm_or_si128(_mm_cmpeq_epi8(text, _mm_set1_epi8('[')),
+                                       _mm_cmpeq_epi8(text, _mm_set1_epi8('\n')));
+        const __m128i d = _mm_cmpeq_epi8(text, _mm_set1_epi8(']'));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))));
+    }
+#endif
+
     // Reports a push into a full lookahead slot.
     [[noreturn]] static void lookaheadFull();
 
@@ -224,6 +244,23 @@ inline Nuv_TokenKind Nuv_Parse::readName(Nuv_FilterStrstream& input, char* buffe
         if (p < end && *p != '@') {
             // A plain name whose delimiter lies within the limit.
             const size_t available = static_cast<size_t>(end - p);
+#if defined(__SSE2__)
+            // Most names end within the next 16 characters: find the end
+            // with one compare of them, and copy them with one store (the
+            // buffer holds limit + 1 characters).
+            if (available >= 16 && limit >= 16) {
+                const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const unsigned ends = nameEndsIn16(text);
+                if (ends != 0) {
+                    const size_t n = static_cast<size_t>(__builtin_ctz(ends));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer), text);
+                    buffer[n] = '\0';
+                    if (length != nullptr) *length = n;
+                    input.setCursor(p + n);
+                    return NUV_TOKEN_NAME;
+                }
+            }
+#endif
             const char* const window = p + (available <= limit ? available : limit + 1);
             const char* stop = p;
             while (stop < window && !NUV_PARSE_NAME_END.contains(*stop)) ++stop;

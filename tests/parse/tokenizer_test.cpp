@@ -310,16 +310,31 @@ TEST_F(Tokenizer, ReadNameStopsAtItsDelimiters) {
         {"@\" \n a b\"", "@\"a b\"", ""},
         {"@\"\"", "@\"\"", ""},
         {"@\"two\nlines\"]", "@\"two\nlines\"", "]"},
+        // Ends at the last of the 16 characters at hand, and past them.
+        {"fifteen_chars_x=", "fifteen_chars_x", "="},
+        {"sixteen_chars_xy=", "sixteen_chars_xy", "="},
+        {"a_name_longer_than_sixteen]", "a_name_longer_than_sixteen", "]"},
     };
-    for (const auto& c : cases) {
-        open(c.text);
-        size_t length = 0;
-        EXPECT_EQ(Nuv_Parse::readName(in(), buf_, Nuv_Parse::MAX_NAME, &length), NUV_TOKEN_NAME)
-            << c.text;
-        EXPECT_EQ(std::string(buf_), c.name) << c.text;
-        EXPECT_EQ(length, std::strlen(c.name)) << c.text;
-        EXPECT_EQ(rest(), c.rest) << c.text;
+    // A name is found among the characters at hand when enough follow it,
+    // and the long way near the end of the input: both must agree.
+    for (const std::string tail : {"", " and more text than a name"}) {
+        for (const auto& c : cases) {
+            open(c.text + tail);
+            size_t length = 0;
+            EXPECT_EQ(Nuv_Parse::readName(in(), buf_, Nuv_Parse::MAX_NAME, &length),
+                      NUV_TOKEN_NAME)
+                << c.text;
+            EXPECT_EQ(std::string(buf_), c.name) << c.text;
+            EXPECT_EQ(length, std::strlen(c.name)) << c.text;
+            EXPECT_EQ(rest(), c.rest + tail) << c.text;
+        }
     }
+    // A small buffer is never written past its limit + 1 characters (the
+    // address sanitizer build checks).
+    open("short, and more text than the buffer holds");
+    char small[9];
+    EXPECT_EQ(Nuv_Parse::readName(in(), small, sizeof small - 1), NUV_TOKEN_NAME);
+    EXPECT_STREQ(small, "short");
     // A name that runs to the end of the input is complete.
     open("last");
     EXPECT_EQ(Nuv_Parse::readName(in(), buf_, Nuv_Parse::MAX_NAME), NUV_TOKEN_NAME);
