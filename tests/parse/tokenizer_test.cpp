@@ -321,8 +321,7 @@ TEST_F(Tokenizer, ReadNameStopsAtItsDelimiters) {
         for (const auto& c : cases) {
             open(c.text + tail);
             size_t length = 0;
-            EXPECT_EQ(Nuv_Parse::readName(in(), buf_, Nuv_Parse::MAX_NAME, &length),
-                      NUV_TOKEN_NAME)
+            EXPECT_EQ(Nuv_Parse::readName(in(), buf_, Nuv_Parse::MAX_NAME, &length), NUV_TOKEN_NAME)
                 << c.text;
             EXPECT_EQ(std::string(buf_), c.name) << c.text;
             EXPECT_EQ(length, std::strlen(c.name)) << c.text;
