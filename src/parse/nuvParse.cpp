@@ -317,6 +317,28 @@ inline Nuv_TokenKind copyText(Nuv_FilterStrstream& input, const char* p,
     // Look no further than one character past the limit: enough to tell an
     // overlong text.
     const size_t available = static_cast<size_t>(end - p);
+#if defined(__SSE2__)
+    // Most lines and texts end within the next 32 characters: find the end
+    // with two compares, and copy them with two stores (the buffer holds
+    // limit + 1 characters).
+    if (delimiters.single() >= 0 && available >= 32 && limit >= 32) {
+        const __m128i delimiter = _mm_set1_epi8(static_cast<char>(delimiters.single()));
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        const unsigned ends =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, delimiter))) |
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, delimiter))) << 16;
+        if (ends != 0) {
+            const size_t n = static_cast<size_t>(__builtin_ctz(ends));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + 16), high);
+            buffer[n] = '\0';
+            if (length != nullptr) *length = n;
+            input.setCursor(p + n);
+            return NUV_TOKEN_NAME;
+        }
+    }
+#endif
     const size_t window = available < limit + 1 ? available : limit + 1;
     const char* stop;
     if (delimiters.single() >= 0) {

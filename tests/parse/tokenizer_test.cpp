@@ -425,6 +425,39 @@ TEST_F(Tokenizer, ReadUntil) {
     EXPECT_EQ(Nuv_Parse::readUntil(in(), NUV_PARSE_LINE_END, buf_, 100, false), NUV_TOKEN_ERROR);
 }
 
+TEST_F(Tokenizer, ReadUntilLinesOfEveryLengthAroundTheCharactersAtHand) {
+    // A line end within the next 32 characters is found among them; the
+    // others the long way.  Both must give the same text and position.
+    const std::string tail = "\nand a next line longer than the characters at hand";
+    for (size_t n : {0, 1, 15, 16, 17, 31, 32, 33, 100}) {
+        std::string line;
+        for (size_t i = 0; i < n; ++i) line += static_cast<char>('a' + i % 26);
+        for (bool skipWhite : {false, true}) {
+            if (skipWhite && n == 0) continue;  // would skip the line end
+            open(line + tail);
+            size_t length = 99;
+            EXPECT_EQ(Nuv_Parse::readUntil(in(), NUV_PARSE_LINE_END, buf_,
+                                           Nuv_Parse::MAX_VALUE_TEXT, skipWhite, &length),
+                      NUV_TOKEN_NAME)
+                << n;
+            EXPECT_EQ(std::string(buf_), line) << n;
+            EXPECT_EQ(length, n);
+            EXPECT_EQ(rest(), tail) << n;
+            EXPECT_TRUE(in().good()) << n;
+        }
+    }
+    // A small buffer is never written past its limit + 1 characters (the
+    // address sanitizer build checks), and its limit still holds.
+    char small[21];
+    open("ten chars!" + tail);
+    Nuv_Parse::readUntil(in(), NUV_PARSE_LINE_END, small, sizeof small - 1, false);
+    EXPECT_STREQ(small, "ten chars!");
+    open("twenty-one characters" + tail);
+    expectError(
+        [&] { Nuv_Parse::readUntil(in(), NUV_PARSE_LINE_END, small, sizeof small - 1, false); },
+        "Condition \"index <= maxLen-1\" failed" + where(20));
+}
+
 TEST_F(Tokenizer, TextLimits) {
     const char* const tooLong = "Condition \"index <= maxLen-1\" failed";
     const struct {
