@@ -226,6 +226,20 @@ bool Nuv_FilterStrstream::readInt(int& value) {
         setstate(std::ios_base::eofbit | std::ios_base::failbit);
         return false;
     }
+    // The common case: a few digits without sign, well inside the text and
+    // far from the int range's ends.
+    if (end_ - p > 9 && static_cast<unsigned char>(*p - '0') <= 9) {
+        int small = *p - '0';
+        const char* q = p + 1;
+        while (q < p + 9 && static_cast<unsigned char>(*q - '0') <= 9) {
+            small = small * 10 + (*q++ - '0');
+        }
+        if (static_cast<unsigned char>(*q - '0') > 9) {
+            setCursor(q);
+            value = small;
+            return true;
+        }
+    }
     bool negative = false;
     if (*p == '+' || *p == '-') {
         negative = *p == '-';

@@ -234,16 +234,25 @@ TEST(FilterStrstream, ReadIntBehavesLikeStreamExtraction) {
                            "-2147483649",
                            "99999999999999999999 1",
                            "007)",
-                           "- 5"};
-    for (const char* text : texts) {
-        Mirror m(text);
-        int expected = 99;
-        int value = 99;
-        m.reference >> expected;
-        const bool ok = m.input->readInt(value);
-        EXPECT_EQ(value, expected) << '"' << text << '"';
-        EXPECT_EQ(ok, !m.reference.fail()) << '"' << text << '"';
-        m.expectSameState(std::string("readInt \"") + text + "\"");
+                           "- 5",
+                           "123456789)",
+                           "1234567890)",
+                           "999999999",
+                           "0"};
+    // Near the end of the text and with more text after the number, where
+    // short numbers are read the quick way.
+    for (const std::string tail : {"", " and more text after the number"}) {
+        for (const char* head : texts) {
+            const std::string text = head + tail;
+            Mirror m(text.c_str());
+            int expected = 99;
+            int value = 99;
+            m.reference >> expected;
+            const bool ok = m.input->readInt(value);
+            EXPECT_EQ(value, expected) << '"' << text << '"';
+            EXPECT_EQ(ok, !m.reference.fail()) << '"' << text << '"';
+            m.expectSameState("readInt \"" + text + "\"");
+        }
     }
 }
 
