@@ -99,7 +99,8 @@ class NuvForeignTest : public ::testing::Test {
                      double (*convert)(const char*) = &textLength) {
         std::vector<double> buffer(static_cast<size_t>(capacity) + 4, -12345.0);
         int count = -1;
-        char* message = nuvForeignBounded(component, argument, buffer.data(), capacity, &count, convert);
+        char* message =
+            nuvForeignBounded(component, argument, buffer.data(), capacity, &count, convert);
         std::string text = message ? message : "";
         std::free(message);
         EXPECT_GE(count, 0);
@@ -212,16 +213,22 @@ TEST_F(NuvForeignTest, InitializationFailure) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            ScratchDir empty;
-            EnvSetting home("ZARN_HOME", empty.path());
-            double buffer[4];
-            int count = -1;
-            char* message = nuvForeignBounded("comp", "n", buffer, 4, &count, &textLength);
-            const std::string prefix = "nuvf: could not initialize the template database. ";
-            const bool ok = message != nullptr && count == 0 &&
-                            std::string(message).compare(0, prefix.size(), prefix) == 0 &&
-                            std::string(message).size() > prefix.size();
-            std::free(message);
+            bool ok = false;
+            {
+                ScratchDir empty;
+                EnvSetting home("ZARN_HOME", empty.path());
+                double buffer[4];
+                int count = -1;
+                char* message = nuvForeignBounded("comp", "n", buffer, 4, &count, &textLength);
+                const std::string prefix = "nuvf: could not initialize the template database. ";
+                ok = message != nullptr && count == 0 &&
+                     std::string(message).compare(0, prefix.size(), prefix) == 0 &&
+                     std::string(message).size() > prefix.size();
+                std::free(message);
+            }
+            // std::exit unwinds nothing: remove the scratch directories of
+            // this process (the suite's too) first.
+            TearDownTestSuite();
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
