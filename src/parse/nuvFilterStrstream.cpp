@@ -34,9 +34,13 @@ size_t removeCarriageReturns(char* text, size_t size) {
     return size_t(out - text);
 }
 
-// The number of characters left in `sb` when it can be told cheaply (a
-// seekable source), else 0.  The read position is left where it was.
+// The number of characters left in `sb` when it can be told cheaply, else
+// 0; a hint for the size of the copy, which may fall short.  A file buffer
+// tells what is left of its file in one call; other seekable sources are
+// measured by seeking.  The read position is left where it was.
 size_t remainingSize(std::streambuf* sb) {
+    const std::streamsize available = sb->in_avail();
+    if (available > 0) return static_cast<size_t>(available);
     const std::streampos here = sb->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
     if (here == std::streampos(-1)) return 0;
     const std::streampos there = sb->pubseekoff(0, std::ios_base::end, std::ios_base::in);
@@ -140,10 +144,13 @@ size_t Nuv_FilterStrstream::readAll(std::istream& input) {
         reserveStorage(known + kChunk, 0);
         for (;;) {
             if (filled == capacity_) reserveStorage(capacity_ * 2, filled);
-            const std::streamsize got =
-                source->sgetn(storage_ + filled, static_cast<std::streamsize>(capacity_ - filled));
+            const std::streamsize wanted = static_cast<std::streamsize>(capacity_ - filled);
+            const std::streamsize got = source->sgetn(storage_ + filled, wanted);
             if (got <= 0) break;
             filled += static_cast<size_t>(got);
+            // A buffer gives fewer characters than asked for only at the
+            // end of its input (as std::istream::read takes it too).
+            if (got < wanted) break;
         }
         state = std::ios_base::eofbit | std::ios_base::failbit;
     } catch (const std::bad_alloc&) {

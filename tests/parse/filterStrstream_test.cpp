@@ -87,12 +87,20 @@ TEST(FilterStrstream, ReadsSourcesOfUnknownSize) {
         text += "node " + std::to_string(i) + "\r\n";
         expected += "node " + std::to_string(i) + "\n";
     }
-    TrickleBuf trickle(text);
-    std::istream source(&trickle);
-    std::stringbuf buffer;
-    Nuv_FilterStrstream input(buffer, source, 0);
-    EXPECT_EQ(buffer.str(), expected);
-    EXPECT_TRUE(source.eof());
+    // Unprimed, the source tells nothing of its size; primed, it tells
+    // only the few characters it holds, far fewer than are left.
+    for (bool primed : {false, true}) {
+        TrickleBuf trickle(text);
+        std::istream source(&trickle);
+        if (primed) {
+            EXPECT_EQ(source.peek(), 'n');
+            EXPECT_EQ(trickle.in_avail(), 7);
+        }
+        std::stringbuf buffer;
+        Nuv_FilterStrstream input(buffer, source, 0);
+        EXPECT_EQ(buffer.str(), expected) << primed;
+        EXPECT_TRUE(source.eof());
+    }
 }
 
 TEST(FilterStrstream, CopiesFromTheCurrentPositionAndReadsTheCopy) {
