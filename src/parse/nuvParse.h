@@ -21,7 +21,10 @@
 // a keyword was recognised; the caller then reports the unexpected kind.
 //
 // Speed: the operations scan the copy with plain pointers; none allocates
-// except to compose a message.
+// except to compose a message.  Where the processor has 16-character vector
+// compares (SSE2), the common cases (a keyword, a name, a line that ends
+// within the next 16 or 32 characters) are decided from one or two compares
+// and copied with as many stores.
 #ifndef NUV_PARSE_PARSE_H
 #define NUV_PARSE_PARSE_H
 
@@ -140,26 +143,27 @@ class Nuv_Parse {
         context.setLookahead(kind);
     }
 
-    // Reads a name into `buffer` (room for `limit` + 1 characters) after
-    // skipping white space: either a plain name, up to (not including) the
-    // next blank, comma, }, =, [, line end or ], which is left in the input;
-    // or a quoted name, @ directly followed by a double quote, a text
-    // without double quotes (white space at its start skipped) and the
-    // closing double quote, stored whole with its @ and quotes.  Returns
-    // NUV_TOKEN_NAME; NUV_TOKEN_ERROR when the input ended before the name.
-    // A plain name may be empty (a delimiter stands first).  Reports a
-    // malformed quoted name and a name longer than `limit`.
-    // `length`, when not null, receives the name's length.
+    // Reads a name into `buffer` (room for `limit` + 1 characters, any of
+    // which may be written) after skipping white space: either a plain
+    // name, up to (not including) the next blank, comma, }, =, [, line end
+    // or ], which is left in the input; or a quoted name, @ directly
+    // followed by a double quote, a text without double quotes (white space
+    // at its start skipped) and the closing double quote, stored whole with
+    // its @ and quotes.  Returns NUV_TOKEN_NAME; NUV_TOKEN_ERROR when the
+    // input ended before the name.  A plain name may be empty (a delimiter
+    // stands first).  Reports a malformed quoted name and a name longer
+    // than `limit`.  `length`, when not null, receives the name's length.
     static inline Nuv_TokenKind readName(Nuv_FilterStrstream& input, char* buffer, size_t limit,
                                          size_t* length = nullptr);
 
     // When `skipWhite` is set skips white space (line ends included); then
-    // copies characters into `buffer` (room for `limit` + 1 characters) up
-    // to the next character of `delimiters`, which is left in the input, or
-    // the end of the input.  Returns NUV_TOKEN_NAME; NUV_TOKEN_ERROR, with
-    // failbit set, when the input was at its end before any character (or
-    // had already failed).  Reports a text longer than `limit`.  `length`,
-    // when not null, receives the text's length.
+    // copies characters into `buffer` (room for `limit` + 1 characters, any
+    // of which may be written) up to the next character of `delimiters`,
+    // which is left in the input, or the end of the input.  Returns
+    // NUV_TOKEN_NAME; NUV_TOKEN_ERROR, with failbit set, when the input was
+    // at its end before any character (or had already failed).  Reports a
+    // text longer than `limit`.  `length`, when not null, receives the
+    // text's length.
     static Nuv_TokenKind readUntil(Nuv_FilterStrstream& input,
                                    const Nuv_ParseDelimiters& delimiters, char* buffer,
                                    size_t limit, bool skipWhite, size_t* length = nullptr);
@@ -191,7 +195,9 @@ class Nuv_Parse {
   private:
 #if defined(__SSE2__)
     // Bit i set when character i of `text` ends a plain name (is in
-    // NUV_PARSE_NAME_END).
+    // NUV_PARSE_NAME_END, whose characters it names again).
+    static_assert(NUV_PARSE_NAME_END.sameAs(Nuv_ParseDelimiters(" ,}=[\n]")),
+                  "nameEndsIn16 tests the characters of NUV_PARSE_NAME_END");
     static unsigned nameEndsIn16(__m128i text) {
         const __m128i a = _mm_or_si128(_mm_cmpeq_epi8(text, _mm_set1_epi8(' ')),
                                        _mm_cmpeq_epi8(text, _mm_set1_epi8(',')));

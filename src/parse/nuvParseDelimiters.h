@@ -21,6 +21,13 @@ class Nuv_ParseDelimiters {
     }
 
     constexpr bool contains(char c) const { return member_[static_cast<unsigned char>(c)]; }
+    // True when both sets hold the same characters.
+    constexpr bool sameAs(const Nuv_ParseDelimiters& other) const {
+        for (int i = 0; i < 256; ++i) {
+            if (member_[i] != other.member_[i]) return false;
+        }
+        return true;
+    }
     // The one member when the set has exactly one, else -1.
     constexpr int single() const { return single_; }
 
